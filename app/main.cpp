@@ -1,1 +1,147 @@
-int main() { return 0; }
+// vorne: boots the shell on a content folder and runs its frames until the scripts quit.
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/define.h"
+#include "core/launch.h"
+#include "core/main.h"
+#include "engine/device/application.h"
+#include "engine/device/resources.h"
+#include "engine/input/recorded_input_source.h"
+#include "engine/log/format.h"
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/runtime/player.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::string content;
+    std::string persistent;
+    long frames = -1;
+    bool fast = false;
+    bool direct = false;
+    std::string input;
+    std::string server;
+};
+
+const char* kUsage =
+    "usage: vorne [CONTENT] [--persistent DIR] [--frames N] [--fast] [--direct] [--input FILE] "
+    "[--server HOST:PORT]";
+
+std::string DefaultPersistent() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vorne";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vorne";
+    return (fs::temp_directory_path() / "vorne").string();
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--persistent") {
+            if (!value(o.persistent)) return std::nullopt;
+        } else if (a == "--frames") {
+            std::string n;
+            if (!value(n)) return std::nullopt;
+            char* end = nullptr;
+            long v = std::strtol(n.c_str(), &end, 10);
+            if (n.empty() || *end || v < 0) return std::nullopt;
+            o.frames = v;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--direct") {
+            o.direct = true;
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
+        } else if (a == "--server") {
+            if (!value(o.server) || o.server.find(':') == std::string::npos) return std::nullopt;
+        } else if (a == "--help" || a == "-h") {
+            return std::nullopt;
+        } else if (!a.empty() && a[0] != '-' && o.content.empty()) {
+            o.content = a;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.content.empty()) o.content = VORNE_DEMO_CONTENT;
+    if (o.persistent.empty()) o.persistent = DefaultPersistent();
+    return o;
+}
+
+extern "C" void OnSignal(int) { engine::Application::Quit(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Options> options = Parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    fs::path content = fs::absolute(options->content, ec);
+    if (!fs::is_directory(content, ec)) {
+        engine::Log::Error(engine::Format("content folder not found: {0}", content.string()));
+        return 2;
+    }
+    fs::path persistent = fs::absolute(options->persistent, ec);
+    fs::create_directories(persistent, ec);
+
+    engine::Application::SetDataPath(content.string());
+    engine::Application::SetStreamingAssetsPath((content / "StreamingAssets").string());
+    engine::Application::SetPersistentDataPath(persistent.string());
+    engine::Resources::SetRoot((content / "Resources").string());
+    vorne::Define::useLuaAB = !options->direct;
+    vorne::Launch::server = options->server;
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine::Player player;
+    if (!options->input.empty()) {
+        auto source = engine::RecordedInputSource::Load(options->input);
+        if (!source) return 2;  // the reader has logged the line at fault
+        player.SetInputSource(std::move(source));
+    }
+
+    // The first scene carries the boot component.
+    engine::GameObject::Create("Main")->AddComponent<vorne::Main>();
+
+    // A boot that can run no script ends the run at the end of that frame.
+    engine::ScopedPhaseHook bootWatch(engine::Phase::Render, [] {
+        if (vorne::Main::BootFailed()) engine::Application::Quit();
+    });
+
+    if (options->fast) {
+        const float fastDelta = 1.0f / 30.0f;
+        for (long frame = 0; !player.hasQuit() && (options->frames < 0 || frame < options->frames); ++frame) {
+            player.Step(fastDelta);
+        }
+        if (!player.hasQuit()) player.Quit();
+    } else {
+        int limit = options->frames < 0 ? -1 : static_cast<int>(std::min<long>(options->frames, INT32_MAX));
+        player.Run(limit);
+    }
+    if (vorne::Main::BootFailed()) {
+        engine::Log::Error("boot failed: no script can run");
+        return 1;
+    }
+    return 0;
+}

@@ -11,6 +11,7 @@ namespace engine {
 class Object;
 
 namespace detail {
+class World;
 // Shared between an object and every Ref to it; the object clears it when it is destroyed.
 struct ObjectHandle {
     Object* object = nullptr;
@@ -21,7 +22,6 @@ class Object {
 public:
     explicit Object(std::string name = {});
     virtual ~Object();
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // Unique for the life of the process and never reused.
@@ -31,7 +31,29 @@ public:
 
     const std::shared_ptr<detail::ObjectHandle>& handle() const noexcept { return handle_; }
 
+    // True once the object was destroyed: its handles read null from then on, even while the
+    // engine keeps its memory until the end of the current engine call.
+    bool IsDestroyed() const noexcept { return handle_->object == nullptr; }
+
+    // Destroys the object at the end of the current frame (after `delay` seconds of scaled time
+    // when given). Null or already destroyed objects are ignored.
+    static void Destroy(Object* object, float delay = 0.0f);
+    // Destroys the object at once.
+    static void DestroyImmediate(Object* object);
+
+protected:
+    // A copy is a new object (new instance id, new handle) with the same name; components use it
+    // for their clone hook.
+    Object(const Object& other);
+
+    // What destruction means for this kind of object. The default clears the handle and frees
+    // the object when the engine's asset store owns it. Called once.
+    virtual void DestroyObject();
+    // Makes every handle read null.
+    void ClearHandle() noexcept { handle_->object = nullptr; }
+
 private:
+    friend class detail::World;
     int instance_id_;
     std::string name_;
     std::shared_ptr<detail::ObjectHandle> handle_;

@@ -1,0 +1,86 @@
+// Inbound flood: the loopback server sends 64-byte frames as fast as it can and a Connector hands
+// them to a Lua _receiveCallback. Beside the figure, the cadence bound of the worker: one receive
+// of at most the receive buffer per 10 ms pass, so buffer size x 100 bytes a second, i.e.
+// buffer size x 100 / 68 frames a second (a 4-byte prefix and a 64-byte body each).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/net/connector.h"
+#include "core/bindings/shell_bindings.h"
+#include "core/event_manager.h"
+#include "core/timer_manager.h"
+#include "engine/log/log.h"
+#include "lua/env.h"
+#include "lua/table.h"
+#include "tools/loopback-server/loopback_server.h"
+
+namespace {
+
+constexpr int kBody = 64;
+
+void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
+    const int bufferSize = static_cast<int>(state.range(0));
+    engine::LogCapture quiet;  // ring growth lines
+    vorne::loopback::Server server;
+    vorne::TimerManager::Reset();
+    vorne::EventManager::Dispose();
+    std::uint64_t frames = 0;
+    double seconds = 0;
+    {
+        bind::Env env;
+        vorne::RegisterNetBindings(env);
+        auto c = std::make_shared<vorne::Connector>();
+        env.Global().Set("c", c);
+        env.DoString("count = 0 c._receiveCallback = function(b) count = count + 1 end c:Init(10, 16, " +
+                         std::to_string(bufferSize) + ") c:Connect('127.0.0.1', " +
+                         std::to_string(server.Port()) + ")",
+                     "bench");
+        auto frame = [&] {
+            vorne::TimerManager::Update(0.1f, 0.1f);
+            vorne::EventManager::Send(vorne::EventEnum::update);
+            env.Tick();
+        };
+        while (c->State() == vorne::Connector::SocketState::connecting) frame();
+        if (c->State() != vorne::Connector::SocketState::connected) {
+            state.SkipWithError("no connection");
+            return;
+        }
+        env.DoString("local s = '!flood 0 " + std::to_string(kBody) + "' c:Send(string.pack('<i4', #s) .. s)", "bench");
+        // Let the flood fill the pipe before counting.
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+             std::chrono::steady_clock::now() < until;)
+            frame();
+        env.DoString("count = 0", "bench");
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : state) {
+            // One iteration: about a second of frames at the app's pace of work (no frame cap).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (std::chrono::steady_clock::now() < until) {
+                frame();
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames = env.Global().Get<std::uint64_t>("count");
+        env.DoString("c:Close()", "bench");
+    }
+    vorne::EventManager::Dispose();
+    vorne::TimerManager::Reset();
+    const double bound = bufferSize * 100.0 / (kBody + 4);
+    const double rate = frames / seconds;
+    state.counters["frames_per_s"] = rate;
+    state.counters["bound_frames_per_s"] = bound;
+    state.counters["percent_of_bound"] = 100.0 * rate / bound;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConnectorFlood_LuaCallback)
+    ->Arg(16 * 1024)
+    ->Arg(64 * 1024)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

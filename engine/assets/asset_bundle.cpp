@@ -1,0 +1,193 @@
+#include "engine/assets/asset_bundle.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/assets/asset_bundle_create_request.h"
+#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/asset_store.h"
+#include "engine/assets/text_asset.h"
+#include "engine/log/format.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<AssetBundle*>& Loaded() {
+    static auto* list = new std::vector<AssetBundle*>();
+    return *list;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void LogBadBundle(std::string_view source, std::string_view why) {
+    Log::Error(Format("Failed to create an AssetBundle from {0}: {1}", source, why));
+}
+
+AssetBundle* CreateAssetBundle(std::vector<std::uint8_t> bytes, BundleTable table) {
+    auto* b = AssetStore::Create<AssetBundle>(std::move(bytes), std::move(table));
+    Loaded().push_back(b);
+    return b;
+}
+
+AssetBundle::AssetBundle(std::vector<std::uint8_t> bytes, BundleTable table)
+    : Object(table.name), bytes_(std::move(bytes)), table_(std::move(table)), loaded_(table_.entries.size()) {}
+
+AssetBundle::~AssetBundle() {
+    auto& l = Loaded();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
+AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
+    std::string error;
+    auto table = ParseBundle(bytes, &error);
+    if (!table) {
+        LogBadBundle("memory", error);
+        return nullptr;
+    }
+    return CreateAssetBundle(std::move(bytes), std::move(*table));
+}
+
+AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        LogBadBundle(path, "the file cannot be opened");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto table = ParseBundle(bytes, &error);
+    if (!table) {
+        LogBadBundle(path, error);
+        return nullptr;
+    }
+    return CreateAssetBundle(std::move(bytes), std::move(*table));
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<std::uint8_t> bytes) {
+    return AssetBundleCreateRequest::FromMemory(std::move(bytes));
+}
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+    return AssetBundleCreateRequest::FromFile(path);
+}
+
+std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return Loaded(); }
+
+void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
+    auto copy = Loaded();
+    for (auto* b : copy) b->Unload(unloadAllObjects);
+}
+
+bool AssetBundle::Matches(BundleEntryType type, AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Any: return true;
+        case AssetKind::TextAsset: return type == BundleEntryType::Text || type == BundleEntryType::Binary;
+        case AssetKind::Manifest: return type == BundleEntryType::Manifest;
+    }
+    return false;
+}
+
+long AssetBundle::FindEntry(std::string_view name) const {
+    const auto& es = table_.entries;
+    for (std::size_t i = 0; i < es.size(); ++i)
+        if (EqualNoCase(es[i].path, name)) return static_cast<long>(i);
+    for (std::size_t i = 0; i < es.size(); ++i)
+        if (es[i].name == name) return static_cast<long>(i);
+    return -1;
+}
+
+bool AssetBundle::Contains(std::string_view name) const { return !unloaded_ && FindEntry(name) >= 0; }
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> out;
+    if (unloaded_) return out;
+    for (const auto& e : table_.entries) {
+        if (std::find(out.begin(), out.end(), e.path) == out.end()) out.push_back(e.path);
+    }
+    return out;
+}
+
+Object* AssetBundle::LoadEntry(std::size_t index, AssetKind kind) {
+    if (unloaded_ || index >= table_.entries.size()) return nullptr;
+    const BundleEntryRef& e = table_.entries[index];
+    if (!Matches(e.type, kind)) return nullptr;
+    if (Object* cached = loaded_[index].get()) return cached;
+    std::span<const std::uint8_t> payload(bytes_.data() + e.payload_offset, e.payload_size);
+    Object* made = nullptr;
+    if (e.type == BundleEntryType::Manifest) {
+        std::string error;
+        auto bundles = AssetBundleManifest::Decode(payload, &error);
+        if (!bundles) {
+            Log::Error(Format("The manifest '{0}' of bundle '{1}' is damaged: {2}", e.name, table_.name, error));
+            return nullptr;
+        }
+        made = AssetStore::Create<AssetBundleManifest>(std::move(*bundles), e.name);
+    } else {
+        made = AssetStore::Create<TextAsset>(e.name, std::string(payload.begin(), payload.end()));
+    }
+    loaded_[index] = Ref<Object>(made);
+    return made;
+}
+
+Object* AssetBundle::LoadAsset(std::string_view name, AssetKind kind) {
+    if (unloaded_) return nullptr;
+    // A name may match an entry of another kind first (a path shared by sub-assets).
+    const auto& es = table_.entries;
+    long first = FindEntry(name);
+    if (first < 0) return nullptr;
+    if (Matches(es[first].type, kind)) return LoadEntry(static_cast<std::size_t>(first), kind);
+    for (std::size_t i = 0; i < es.size(); ++i) {
+        if ((EqualNoCase(es[i].path, name) || es[i].name == name) && Matches(es[i].type, kind)) return LoadEntry(i, kind);
+    }
+    return nullptr;
+}
+
+std::vector<Object*> AssetBundle::LoadAllAssets(AssetKind kind) {
+    std::vector<Object*> out;
+    for (std::size_t i = 0; i < table_.entries.size(); ++i) {
+        if (Object* o = LoadEntry(i, kind)) out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<Object*> AssetBundle::LoadAssetWithSubAssets(std::string_view name, AssetKind kind) {
+    std::vector<Object*> out;
+    long first = FindEntry(name);
+    if (first < 0) return out;
+    const std::string path = table_.entries[first].path;
+    for (std::size_t i = 0; i < table_.entries.size(); ++i) {
+        if (table_.entries[i].path == path)
+            if (Object* o = LoadEntry(i, kind)) out.push_back(o);
+    }
+    return out;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (unloadAllLoadedObjects) {
+        for (auto& r : loaded_)
+            if (Object* o = r.get()) AssetStore::Unload(o);
+    }
+    loaded_.clear();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    auto& l = Loaded();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    // The bundle object itself goes; handles to it read null from here on.
+    AssetStore::Unload(this);
+}
+
+}  // namespace engine

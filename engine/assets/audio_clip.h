@@ -1,0 +1,34 @@
+#pragma once
+// An audio clip asset: interleaved samples in -1..1 with channel count and frequency.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/object/object.h"
+
+namespace engine {
+
+class AudioClip : public Object {
+public:
+    AudioClip(std::string name, int samples, int channels, int frequency)
+        : Object(std::move(name)), data_(static_cast<std::size_t>(samples) * channels), channels_(channels), frequency_(frequency) {}
+
+    int samples() const { return channels_ > 0 ? static_cast<int>(data_.size() / channels_) : 0; }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    float length() const { return frequency_ > 0 ? static_cast<float>(samples()) / frequency_ : 0.0f; }
+    bool GetData(std::span<float> out, int offsetSamples) const;
+    bool SetData(std::span<const float> in, int offsetSamples);
+    const std::vector<float>& data() const { return data_; }
+
+    // RIFF/WAVE PCM (8 or 16 bit); null for anything else. Sizes are checked against the bytes.
+    static AudioClip* FromWav(std::span<const std::uint8_t> bytes, std::string name);
+
+private:
+    std::vector<float> data_;
+    int channels_;
+    int frequency_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Device description: recorded values the program or tests may set.
+#include <string>
+
+namespace engine {
+
+class SystemInfo {
+public:
+    static std::string deviceModel();
+    static std::string deviceName();
+    // Stable for the install: made once and kept in the writable folder when one is set.
+    static std::string deviceUniqueIdentifier();
+    static std::string operatingSystem();
+    static int systemMemorySize();
+    static int processorCount();
+    static std::string graphicsDeviceName();
+    static void SetDeviceModel(std::string model);
+    static void SetDeviceName(std::string name);
+    static void SetDeviceUniqueIdentifier(std::string id);
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/input/input.h"
+
+#include <bitset>
+#include <set>
+#include <string>
+
+#include "engine/log/format.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxTouches = 32;
+constexpr int kMouseButtons = 7;  // Mouse0 .. Mouse6
+
+struct State {
+    std::bitset<KeyCode::MaxCode> held, down, up;
+    Vector2 mouse;
+    Vector2 mouse_delta;
+    Vector2 scroll;
+    std::vector<Touch> touches;  // in the order their fingers went down
+    bool multi_touch = true;
+    Gyroscope gyro;
+    std::set<std::string, std::less<>> unknown_axes;
+};
+
+State& S() {
+    static auto* s = new State();
+    return *s;
+}
+
+bool InRange(int code) { return code >= 0 && code < KeyCode::MaxCode; }
+
+int MouseCode(int button) { return button >= 0 && button < kMouseButtons ? KeyCode::Mouse0 + button : -1; }
+
+void Press(State& s, int code) {
+    if (!InRange(code)) return;
+    if (!s.held[code]) s.down[code] = true;
+    s.held[code] = true;
+}
+
+void Release(State& s, int code) {
+    if (!InRange(code)) return;
+    if (s.held[code]) s.up[code] = true;
+    s.held[code] = false;
+}
+
+Touch* FindTouch(State& s, int finger) {
+    for (auto& t : s.touches)
+        if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    return nullptr;
+}
+
+float KeyAxis(const State& s, int plus1, int plus2, int minus1, int minus2) {
+    float v = 0;
+    if (s.held[plus1] || s.held[plus2]) v += 1;
+    if (s.held[minus1] || s.held[minus2]) v -= 1;
+    return v;
+}
+
+}  // namespace
+
+bool Input::GetKey(int keyCode) { return InRange(keyCode) && S().held[keyCode]; }
+bool Input::GetKeyDown(int keyCode) { return InRange(keyCode) && S().down[keyCode]; }
+bool Input::GetKeyUp(int keyCode) { return InRange(keyCode) && S().up[keyCode]; }
+bool Input::GetMouseButton(int button) { return button >= 0 && button <= 2 && GetKey(MouseCode(button)); }
+bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 2 && GetKeyDown(MouseCode(button)); }
+bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 2 && GetKeyUp(MouseCode(button)); }
+bool Input::anyKey() { return S().held.any(); }
+bool Input::anyKeyDown() { return S().down.any(); }
+
+Vector3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
+
+float Input::GetAxisRaw(std::string_view axisName) {
+    State& s = S();
+    if (axisName == "Mouse X") return s.mouse_delta.x * 0.1f;
+    if (axisName == "Mouse Y") return s.mouse_delta.y * 0.1f;
+    if (axisName == "Mouse ScrollWheel") return s.scroll.y * 0.1f;
+    if (axisName == "Horizontal") return KeyAxis(s, KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A);
+    if (axisName == "Vertical") return KeyAxis(s, KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S);
+    // Once per name, so a per-frame query does not flood the log.
+    if (s.unknown_axes.insert(std::string(axisName)).second)
+        Log::Error(Format("Input Axis {0} is not setup.", axisName));
+    return 0.0f;
+}
+
+float Input::GetAxis(std::string_view axisName) { return GetAxisRaw(axisName); }
+
+int Input::touchCount() {
+    int n = static_cast<int>(S().touches.size());
+    return S().multi_touch ? n : (n > 0 ? 1 : 0);
+}
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= touchCount()) return Touch{};
+    return S().touches[static_cast<std::size_t>(index)];
+}
+
+bool Input::multiTouchEnabled() { return S().multi_touch; }
+void Input::set_multiTouchEnabled(bool value) { S().multi_touch = value; }
+Gyroscope& Input::gyro() { return S().gyro; }
+
+void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
+    State& s = S();
+    s.down.reset();
+    s.up.reset();
+    s.mouse_delta = {};
+    s.scroll = {};
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (auto& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        t.deltaTime = deltaTime;
+    }
+    for (const InputEvent& e : events) {
+        switch (e.type) {
+            case InputEvent::Type::KeyDown: Press(s, e.code); break;
+            case InputEvent::Type::KeyUp: Release(s, e.code); break;
+            case InputEvent::Type::MouseDown: Press(s, MouseCode(e.code)); break;
+            case InputEvent::Type::MouseUp: Release(s, MouseCode(e.code)); break;
+            case InputEvent::Type::MouseMove: {
+                Vector2 p(e.x, e.y);
+                s.mouse_delta += p - s.mouse;
+                s.mouse = p;
+                break;
+            }
+            case InputEvent::Type::Scroll: s.scroll += Vector2(e.x, e.y); break;
+            case InputEvent::Type::TouchBegan: {
+                Vector2 p(e.x, e.y);
+                if (Touch* t = FindTouch(s, e.finger)) {
+                    // The finger went down again without lifting: start it over.
+                    t->position = t->rawPosition = p;
+                    t->deltaPosition = {};
+                    t->phase = TouchPhase::Began;
+                    break;
+                }
+                if (static_cast<int>(s.touches.size()) >= kMaxTouches) break;
+                Touch t;
+                t.fingerId = e.finger;
+                t.position = t.rawPosition = p;
+                t.deltaTime = deltaTime;
+                t.phase = TouchPhase::Began;
+                s.touches.push_back(t);
+                break;
+            }
+            case InputEvent::Type::TouchMoved:
+            case InputEvent::Type::TouchEnded:
+            case InputEvent::Type::TouchCanceled: {
+                Touch* t = FindTouch(s, e.finger);
+                if (!t) break;
+                Vector2 p(e.x, e.y);
+                t->deltaPosition += p - t->position;
+                t->position = t->rawPosition = p;
+                if (e.type == InputEvent::Type::TouchEnded) {
+                    t->phase = TouchPhase::Ended;
+                } else if (e.type == InputEvent::Type::TouchCanceled) {
+                    t->phase = TouchPhase::Canceled;
+                } else if (t->phase != TouchPhase::Began) {
+                    t->phase = TouchPhase::Moved;
+                }
+                break;
+            }
+            case InputEvent::Type::Gyro:
+                s.gyro.attitude = Quaternion(e.x, e.y, e.z, e.w).normalized();
+                break;
+        }
+    }
+}
+
+void Input::Reset() {
+    State& s = S();
+    s.held.reset();
+    s.down.reset();
+    s.up.reset();
+    s.mouse = s.mouse_delta = s.scroll = {};
+    s.touches.clear();
+    s.multi_touch = true;
+    s.gyro = Gyroscope{};
+    s.unknown_axes.clear();
+}
+
+}  // namespace engine

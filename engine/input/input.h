@@ -1,0 +1,75 @@
+#pragma once
+// Input state of the current frame, filled by the Player in phase 1 from its input source.
+// Main thread only.
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_source.h"
+#include "engine/input/key_code.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 rawPosition;
+    Vector2 deltaPosition;  // since the previous frame
+    float deltaTime = 0;
+    int tapCount = 1;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+struct Gyroscope {
+    bool enabled = false;
+    Quaternion attitude;
+    Vector3 gravity{0, -1, 0};
+    Vector3 rotationRate;
+    Vector3 userAcceleration;
+    float updateInterval = 0.0167f;
+};
+
+class Input {
+public:
+    // Held this frame / pressed this frame / released this frame. Codes outside 0..511 read
+    // false; Mouse0..Mouse2 read the mouse buttons.
+    static bool GetKey(int keyCode);
+    static bool GetKeyDown(int keyCode);
+    static bool GetKeyUp(int keyCode);
+    // Buttons 0 left, 1 right, 2 middle; others read false.
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool anyKey();
+    static bool anyKeyDown();
+
+    // Pixels from the bottom-left corner; z is 0.
+    static Vector3 mousePosition();
+    static Vector2 mouseScrollDelta();
+    static bool mousePresent() { return true; }
+    // "Mouse X", "Mouse Y" (mouse movement x 0.1), "Mouse ScrollWheel" (scroll x 0.1),
+    // "Horizontal", "Vertical" (arrow keys and WASD, -1..1). Unknown names log an error and read 0.
+    static float GetAxis(std::string_view axisName);
+    static float GetAxisRaw(std::string_view axisName);
+
+    // Current touches in the order their fingers went down. With multi-touch off only the first
+    // finger is reported.
+    static int touchCount();
+    // A default Touch for an index out of range.
+    static Touch GetTouch(int index);
+    static bool touchSupported() { return true; }
+    static bool multiTouchEnabled();
+    static void set_multiTouchEnabled(bool value);
+    static Gyroscope& gyro();
+
+    // Phase 1: this frame's events. Touches that ended last frame are dropped, touches without
+    // an event become stationary.
+    static void BeginFrame(const std::vector<InputEvent>& events, float deltaTime);
+    // Empties every state (the Player does it when it ends).
+    static void Reset();
+};
+
+}  // namespace engine

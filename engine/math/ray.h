@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/math/vector.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};  // always normalised
+
+    constexpr Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+struct Ray2D {
+    Vector2 origin;
+    Vector2 direction{1, 0};
+    Ray2D() = default;
+    Ray2D(Vector2 o, Vector2 d) : origin(o), direction(d.normalized()) {}
+    Vector2 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

@@ -1,0 +1,374 @@
+#include "engine/object/world.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "engine/log/format.h"
+#include "engine/object/transform.h"
+#include "engine/runtime/routine.h"
+
+namespace engine::detail {
+
+World& World::Get() {
+    // Never destroyed: objects may still be released during static destruction.
+    static World* world = new World();
+    return *world;
+}
+
+World::World() { active_scene_ = NewScene("Untitled", -1); }
+
+int World::NewScene(std::string name, int buildIndex) {
+    SceneData s;
+    s.handle = next_scene_handle_++;
+    s.name = std::move(name);
+    s.buildIndex = buildIndex;
+    scenes_.push_back(std::move(s));
+    return scenes_.back().handle;
+}
+
+SceneData* World::FindScene(int handle) {
+    for (auto& s : scenes_)
+        if (s.handle == handle) return &s;
+    return nullptr;
+}
+
+SceneData& World::ActiveScene() {
+    if (SceneData* s = FindScene(active_scene_)) return *s;
+    active_scene_ = NewScene("Untitled", -1);
+    return *FindScene(active_scene_);
+}
+
+SceneData& World::KeptScene() {
+    if (SceneData* s = FindScene(kept_scene_)) return *s;
+    kept_scene_ = NewScene("DontDestroyOnLoad", -1);
+    return *FindScene(kept_scene_);
+}
+
+void World::AddObject(std::unique_ptr<GameObject> go) {
+    go->world_index_ = objects_.size();
+    objects_.push_back(std::move(go));
+}
+
+void World::RetireObject(GameObject* go) {
+    std::size_t i = go->world_index_;
+    if (i < objects_.size() && objects_[i].get() == go) {
+        graveyard_.push_back(std::move(objects_[i]));
+        ++object_holes_;
+    }
+}
+
+void World::Retire(std::unique_ptr<Object> object) {
+    if (object) graveyard_.push_back(std::move(object));
+}
+
+void World::RegisterBehaviour(Behaviour* b) {
+    b->registry_index_ = static_cast<int>(behaviours_.size());
+    behaviours_.push_back(b);
+}
+
+void World::UnregisterBehaviour(Behaviour* b) {
+    int i = b->registry_index_;
+    if (i >= 0 && static_cast<std::size_t>(i) < behaviours_.size() && behaviours_[i] == b) {
+        behaviours_[i] = nullptr;
+        ++behaviour_holes_;
+    }
+    b->registry_index_ = -1;
+    if (b->start_queued_) {
+        for (auto& q : start_queue_)
+            if (q == b) q = nullptr;
+        b->start_queued_ = false;
+    }
+}
+
+void World::QueueStart(Behaviour* b) {
+    if (b->start_queued_ || b->started_) return;
+    b->start_queued_ = true;
+    start_queue_.push_back(b);
+}
+
+void World::RunStarts() {
+    CallScope scope;
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        Behaviour* b = start_queue_[i];
+        if (!b) continue;
+        b->start_queued_ = false;
+        start_queue_[i] = nullptr;
+        if (!b->live_ || b->started_) continue;
+        b->started_ = true;
+        Guarded([b] { b->Start(); });
+    }
+    start_queue_.clear();
+}
+
+void World::Sync(Behaviour* b) {
+    if (!b || b->IsDestroyed()) return;
+    GameObject* go = b->gameObject_;
+    if (!go || go->destroying_) return;
+    if (go->active_in_hierarchy_ && !b->awoken_) {
+        b->awoken_ = true;
+        CallHook([b] { b->Awake(); });
+        if (b->IsDestroyed() || go->destroying_) return;
+    }
+    bool want = b->enabled_ && go->active_in_hierarchy_;
+    if (want && !b->live_) {
+        b->live_ = true;
+        CallHook([b] { b->OnEnable(); });
+        if (!b->IsDestroyed() && b->live_) QueueStart(b);
+    } else if (!want && b->live_) {
+        b->live_ = false;
+        CallHook([b] { b->OnDisable(); });
+        RoutineScheduler::StopAll(b);
+    }
+}
+
+namespace {
+void CollectActivity(GameObject* go, bool parentActive, std::vector<Ref<Behaviour>>& changed, bool force);
+}
+
+void World::RefreshActive(GameObject* go) {
+    if (!go || go->IsDestroyed()) return;
+    Transform* parent = go->transform()->parent();
+    bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
+    std::vector<Ref<Behaviour>> changed;
+    CollectActivity(go, parentActive, changed, false);
+    for (auto& r : changed) Sync(r.get());
+}
+
+namespace {
+void CollectActivity(GameObject* go, bool parentActive, std::vector<Ref<Behaviour>>& changed, bool force) {
+    bool now = go->activeSelf() && parentActive;
+    if (now == go->activeInHierarchy() && !force) return;
+    World::SetActiveFlag(go, now);
+    for (std::size_t i = 0; i < go->componentCount(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(go->GetComponentAtIndex(i))) changed.emplace_back(b);
+    for (Transform* child : go->transform()->children()) CollectActivity(child->gameObject(), now, changed, false);
+}
+}  // namespace
+
+void World::AddRoot(Transform* t) {
+    GameObject* go = t->gameObject();
+    SceneData* s = FindScene(go->scene_);
+    if (!s) {
+        s = &ActiveScene();
+        go->scene_ = s->handle;
+    }
+    s->roots.push_back(t);
+}
+
+void World::RemoveRoot(Transform* t) {
+    if (auto* list = RootList(t)) list->erase(std::remove(list->begin(), list->end(), t), list->end());
+}
+
+std::vector<Transform*>* World::RootList(const Transform* t) {
+    for (auto& s : scenes_)
+        if (std::find(s.roots.begin(), s.roots.end(), t) != s.roots.end()) return &s.roots;
+    return nullptr;
+}
+
+void World::RequestLoad(int buildIndex) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= build_list_.size()) {
+        Log::Error(Format(
+            "Scene with build index {0} couldn't be loaded because it has not been added to the build list", buildIndex));
+        return;
+    }
+    if (in_frame_ || call_depth_ > 0) {
+        pending_load_ = buildIndex;
+    } else {
+        LoadNow(buildIndex);
+    }
+}
+
+void World::RunPendingLoad() {
+    if (pending_load_ < 0) return;
+    int index = pending_load_;
+    pending_load_ = -1;
+    LoadNow(index);
+}
+
+void World::LoadNow(int buildIndex) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= build_list_.size()) return;
+    CallScope scope;
+    // Everything that is not kept goes, with OnDisable and OnDestroy.
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& s : scenes_) {
+        if (s.handle == kept_scene_) continue;
+        for (Transform* root : s.roots) doomed.emplace_back(root->gameObject());
+    }
+    for (auto& r : doomed) Object::DestroyImmediate(r.get());
+    std::vector<SceneData> remaining;
+    for (auto& s : scenes_)
+        if (s.handle == kept_scene_ || !s.roots.empty()) remaining.push_back(std::move(s));
+    scenes_ = std::move(remaining);
+    active_scene_ = NewScene(build_list_[buildIndex].first, buildIndex);
+    auto builder = build_list_[buildIndex].second;
+    if (builder) Guarded(builder);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->live_) continue;
+        Guarded([b, buildIndex] { b->OnLevelWasLoaded(buildIndex); });
+    }
+}
+
+GameObject* World::Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+    CallScope scope;
+    std::vector<Behaviour*> copies;
+    std::vector<GameObject*> made;
+    auto copy = [&](auto&& self, const GameObject* src, Transform* parentT) -> GameObject* {
+        std::unique_ptr<GameObject> go(new GameObject(src->name()));
+        GameObject* raw = go.get();
+        raw->tag_ = src->tag_;
+        raw->layer_ = src->layer_;
+        raw->active_self_ = src->active_self_;
+        std::unique_ptr<Component> tc = src->transform_->Clone();
+        if (!dynamic_cast<Transform*>(tc.get())) tc.reset(new Transform(*src->transform_));
+        auto* t = static_cast<Transform*>(tc.get());
+        t->gameObject_ = raw;
+        raw->transform_ = t;
+        raw->components_.push_back(std::move(tc));
+        for (std::size_t i = 1; i < src->components_.size(); ++i) {
+            const Component& original_component = *src->components_[i];
+            std::unique_ptr<Component> c = original_component.Clone();
+            if (!c) {
+                Log::Warning(Format("Instantiate: component {0} of '{1}' cannot be copied and was left out",
+                                    typeid(original_component).name(), src->name()));
+                continue;
+            }
+            c->gameObject_ = raw;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) copies.push_back(b);
+            raw->components_.push_back(std::move(c));
+        }
+        raw->scene_ = parentT ? parentT->gameObject_->scene_ : ActiveScene().handle;
+        AddObject(std::move(go));
+        made.push_back(raw);
+        if (parentT) {
+            t->parent_ = parentT;
+            parentT->children_.push_back(t);
+        } else {
+            AddRoot(t);
+        }
+        for (Transform* child : src->transform_->children_)
+            if (!child->gameObject_->destroying_) self(self, child->gameObject_, t);
+        return raw;
+    };
+    GameObject* root = copy(copy, original, parent);
+    root->set_name(original->name() + "(Clone)");
+    Transform* rt = root->transform_;
+    Transform* ot = original->transform_;
+    if (!parent) {
+        rt->local_position_ = ot->position();
+        rt->local_rotation_ = ot->rotation();
+    } else if (worldPositionStays) {
+        rt->set_position(ot->position());
+        rt->set_rotation(ot->rotation());
+        Vector3 ws = ot->lossyScale(), ps = parent->lossyScale();
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+        rt->local_scale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    // Parents come before children in `made`, so one pass settles activeInHierarchy.
+    for (GameObject* g : made) {
+        Transform* p = g->transform_->parent_;
+        g->active_in_hierarchy_ = g->active_self_ && (!p || p->gameObject_->active_in_hierarchy_);
+    }
+    for (Behaviour* b : copies) RegisterBehaviour(b);
+    std::vector<Ref<Behaviour>> refs(copies.begin(), copies.end());
+    for (auto& r : refs) Sync(r.get());
+    return root->IsDestroyed() ? nullptr : root;
+}
+
+void World::QueueDestroy(Object* object, double due) { destroy_queue_.push_back({Ref<Object>(object), due}); }
+
+void World::ProcessDestroyQueue(double now) {
+    CallScope scope;
+    std::size_t n = destroy_queue_.size();
+    std::vector<Pending> keep;
+    for (std::size_t i = 0; i < n; ++i) {
+        Ref<Object> object = destroy_queue_[i].object;
+        double due = destroy_queue_[i].due;
+        if (!object) continue;
+        if (due <= now) {
+            Object::DestroyImmediate(object.get());
+        } else {
+            keep.push_back({object, due});
+        }
+    }
+    // Destroy calls made by OnDestroy hooks wait for the next frame.
+    for (std::size_t i = n; i < destroy_queue_.size(); ++i) keep.push_back(destroy_queue_[i]);
+    destroy_queue_ = std::move(keep);
+}
+
+void World::FlushIfIdle() {
+    if (call_depth_ == 0 && !in_frame_) {
+        Flush();
+        CompactIfIdle();
+    }
+}
+
+void World::Flush() {
+    if (flushing_) return;
+    flushing_ = true;
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Object>> doomed = std::move(graveyard_);
+        graveyard_.clear();
+        doomed.clear();
+    }
+    flushing_ = false;
+}
+
+void World::CompactIfIdle() {
+    if (call_depth_ != 0 || in_frame_) return;
+    if (object_holes_ > 32 && object_holes_ * 2 > objects_.size()) {
+        std::vector<std::unique_ptr<GameObject>> kept;
+        kept.reserve(objects_.size() - object_holes_);
+        for (auto& o : objects_)
+            if (o) {
+                o->world_index_ = kept.size();
+                kept.push_back(std::move(o));
+            }
+        objects_ = std::move(kept);
+        object_holes_ = 0;
+    }
+    if (behaviour_holes_ > 32 && behaviour_holes_ * 2 > behaviours_.size()) {
+        std::vector<Behaviour*> kept;
+        kept.reserve(behaviours_.size() - behaviour_holes_);
+        for (Behaviour* b : behaviours_)
+            if (b) {
+                b->registry_index_ = static_cast<int>(kept.size());
+                kept.push_back(b);
+            }
+        behaviours_ = std::move(kept);
+        behaviour_holes_ = 0;
+    }
+}
+
+void World::Reset() {
+    {
+        CallScope scope;
+        std::vector<Ref<GameObject>> doomed;
+        for (auto& s : scenes_)
+            for (Transform* root : s.roots) doomed.emplace_back(root->gameObject());
+        for (auto& r : doomed) Object::DestroyImmediate(r.get());
+        // Objects created by OnDestroy hooks during the teardown.
+        for (int pass = 0; pass < 8 && objectCount() > 0; ++pass) {
+            doomed.clear();
+            for (auto& o : objects_)
+                if (o && !o->IsDestroyed()) doomed.emplace_back(o.get());
+            for (auto& r : doomed) Object::DestroyImmediate(r.get());
+        }
+    }
+    RoutineScheduler::Clear();
+    destroy_queue_.clear();
+    start_queue_.clear();
+    pending_load_ = -1;
+    build_list_.clear();
+    Flush();
+    objects_.clear();
+    object_holes_ = 0;
+    behaviours_.clear();
+    behaviour_holes_ = 0;
+    scenes_.clear();
+    kept_scene_ = 0;
+    active_scene_ = NewScene("Untitled", -1);
+    in_frame_ = false;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,29 @@
+// The lenient JSON decoder on arbitrary text; whatever decodes must encode, and the encoding of
+// a decoded value must decode to the same value.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/xc_mod_json.h"
+#include "engine/log/exception.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using vorne::XCModJSON;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    XCModJSON::Value v;
+    try {
+        v = XCModJSON::jsonDecode(text);
+    } catch (const engine::FormatException&) {
+        return 0;  // a number stretch that is not a number
+    }
+    (void)XCModJSON::getLastErrorSnippet();
+    if (!XCModJSON::lastDecodeSuccessful()) return 0;
+    const auto encoded = XCModJSON::jsonEncode(v);
+    if (!encoded) std::abort();
+    // Non-finite numbers have no JSON text; everything else must come back unchanged.
+    if (encoded->find("NaN") != std::string::npos || encoded->find("Infinity") != std::string::npos) return 0;
+    const XCModJSON::Value again = XCModJSON::jsonDecode(*encoded);
+    if (!XCModJSON::lastDecodeSuccessful() || !(again == v)) std::abort();
+    return 0;
+}

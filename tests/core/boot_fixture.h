@@ -1,0 +1,73 @@
+#pragma once
+// A content folder, a writable folder and a player, with the boot component created the way the
+// first scene carries it. Scripts come from Resources/ (the direct path) unless a test says so.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/resource_manager.h"
+#include "core/define.h"
+#include "core/event_manager.h"
+#include "core/main.h"
+#include "core/timer_manager.h"
+#include "core/user_data.h"
+#include "engine/device/application.h"
+#include "engine/device/resources.h"
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/runtime/player.h"
+#include "engine/runtime/time.h"
+#include "tests/support/scratch_folder.h"
+
+namespace vorne_test {
+
+class BootFixture : public ::testing::Test {
+protected:
+    ScratchFolder content{"content"};
+    ScratchFolder persistent{"persistent"};
+    engine::LogCapture log;
+    std::unique_ptr<engine::Player> player;
+
+    void SetUp() override {
+        engine::Application::Reset();
+        engine::Application::SetDataPath(content.path().string());
+        engine::Application::SetStreamingAssetsPath((content.path() / "StreamingAssets").string());
+        engine::Application::SetPersistentDataPath(persistent.path().string());
+        engine::Resources::SetRoot((content.path() / "Resources").string());
+        vorne::Define::Reset();
+        vorne::Define::useLuaAB = false;
+        vorne::Main::ResetBootState();
+        vorne::ResourceManager::ResetForTests();
+        vorne::TimerManager::Reset();
+        vorne::EventManager::Dispose();
+        player = std::make_unique<engine::Player>();
+        Resource("versioninfo.json", R"({"version":"2.0.1"})");
+    }
+
+    void TearDown() override {
+        player.reset();
+        vorne::EventManager::Dispose();
+        vorne::TimerManager::Reset();
+        vorne::Define::Reset();
+    }
+
+    void Resource(const std::string& relative, const std::string& text) {
+        content.Write("Resources/" + relative, text);
+    }
+    std::string AndroidPersistent() const { return (persistent.path() / "android").string() + "/"; }
+
+    // The boot component as the first scene carries it (Awake runs here, Start on the first frame).
+    vorne::Main* Boot() { return engine::GameObject::Create("Main")->AddComponent<vorne::Main>(); }
+    void Frame(float dt = 1.0f / 30.0f) { player->Step(dt); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    vorne::LuaManager* Host() {
+        vorne::Main* m = vorne::Main::Instance();
+        return m ? m->LuaManager() : nullptr;
+    }
+    void Run(const std::string& lua) { Host()->DoString(lua, "test"); }
+};
+
+}  // namespace vorne_test

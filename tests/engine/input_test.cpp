@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/input/input.h"
+#include "engine/input/recorded_input_source.h"
+#include "engine/log/log.h"
+#include "engine/runtime/player.h"
+
+namespace engine {
+namespace {
+
+class InputTest : public testing::Test {
+protected:
+    void SetUp() override {
+        source = static_cast<ScriptedInputSource*>(player.SetInputSource(std::make_unique<ScriptedInputSource>()));
+    }
+    Player player;
+    ScriptedInputSource* source = nullptr;
+};
+
+TEST_F(InputTest, KeysAndButtonsAreDownForOneFrameHeldUntilReleased) {
+    source->KeyDown(KeyCode::Escape);
+    source->MouseDown(0);
+    player.Step(0.02f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Mouse0));
+    EXPECT_TRUE(Input::anyKeyDown());
+    player.Step(0.02f);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    source->KeyUp(KeyCode::Escape);
+    source->MouseUp(0);
+    player.Step(0.02f);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::anyKey());
+    // Out-of-range codes and buttons read false.
+    EXPECT_FALSE(Input::GetKey(-1));
+    EXPECT_FALSE(Input::GetKey(100000));
+    EXPECT_FALSE(Input::GetMouseButton(3));
+    EXPECT_EQ(KeyCode::A, 'a');
+    EXPECT_EQ(KeyCode::Return, 13);
+    EXPECT_EQ(KeyCode::Space, 32);
+    EXPECT_EQ(KeyCode::Mouse0, 323);
+}
+
+TEST_F(InputTest, TouchPhasesAcrossFrames) {
+    source->TouchBegan(3, 100, 200);
+    player.Step(0.02f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    Touch t = Input::GetTouch(0);
+    EXPECT_EQ(t.fingerId, 3);
+    EXPECT_EQ(t.phase, TouchPhase::Began);
+    EXPECT_EQ(t.position, Vector2(100, 200));
+    player.Step(0.02f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    source->TouchMoved(3, 110, 190);
+    source->TouchBegan(5, 1, 1);
+    player.Step(0.02f);
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(10, -10));
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 5);
+    Input::set_multiTouchEnabled(false);
+    EXPECT_EQ(Input::touchCount(), 1);
+    Input::set_multiTouchEnabled(true);
+    source->TouchEnded(3, 110, 190);
+    source->TouchCanceled(5, 1, 1);
+    player.Step(0.02f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    player.Step(0.02f);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);  // out of range: a default touch
+    // Begun and ended in one frame: reported once as ended.
+    source->TouchBegan(1, 5, 5);
+    source->TouchEnded(1, 6, 5);
+    player.Step(0.02f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, MouseAndAxes) {
+    source->MouseMove(100, 50);
+    player.Step(0.02f);
+    source->MouseMove(120, 40);
+    source->Scroll(0, 2);
+    source->KeyDown(KeyCode::D);
+    player.Step(0.02f);
+    EXPECT_EQ(Input::mousePosition(), Vector3(120, 40, 0));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.2f);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    LogCapture log;
+    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);  // logged once per name
+    source->Gyro(Quaternion::Euler(0, 90, 0));
+    player.Step(0.02f);
+    EXPECT_EQ(Input::gyro().attitude, Quaternion::Euler(0, 90, 0));
+}
+
+TEST(RecordedInput, ParsesEveryEventKindAndOrdersByFrame) {
+    LogCapture log;
+    auto src = RecordedInputSource::Parse(
+        "# recorded\n"
+        "\n"
+        "3 key up 27\r\n"
+        "1 key down 27\n"
+        "1 mouse down 0\n"
+        "1 mouse move 10.5 -3\n"
+        "2 scroll 0 1\n"
+        "2 touch began 0 100 200\n"
+        "\t2   touch moved 0 101 201\n"
+        "4 touch ended 0 1e2 2e2\n"
+        "4 touch canceled 31 0 0\n"
+        "5 gyro 0 0 0 1\n"
+        "5 mouse up 2\n");
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(src.eventCount(), 11u);
+    EXPECT_EQ(src.lastFrame(), 5);
+    EXPECT_EQ(src.events()[0].frame, 1);
+    EXPECT_EQ(src.events()[0].event.type, InputEvent::Type::KeyDown);
+    EXPECT_EQ(src.events()[0].event.code, 27);
+    EXPECT_EQ(src.events()[2].event.x, 10.5f);
+
+    Player player;
+    player.SetInputSource(std::make_unique<RecordedInputSource>(std::move(src)));
+    player.Step(0.02f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_EQ(Input::mousePosition(), Vector3(10.5f, -3, 0));
+    player.Step(0.02f);
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(101, 201));
+    player.Step(0.02f);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}
+
+TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
+    const char* bad[] = {
+        "0 key down 27",            // frame starts at 1
+        "x key down 27",            // not a number
+        "1 key down",               // missing code
+        "1 key press 27",           // unknown action
+        "1 key down 512",           // code out of range
+        "1 key down 27 28",         // extra field
+        "1 mouse down 3",           // button out of range
+        "1 mouse move 1",           // missing y
+        "1 touch began 32 0 0",     // finger out of range
+        "1 touch hover 0 0 0",      // unknown phase
+        "1 touch began 0 nan 0",    // not finite
+        "1 touch began 0 inf 0",
+        "1 touch began 0 1e30 0",   // beyond any screen
+        "1 scroll 1",
+        "1 gyro 0 0 0 0",           // zero length
+        "1 jump",
+        "1 key down 0x1b",
+        "1 key down +27",
+        "100000001 key down 27",
+        "1 a b c d e f g h i",
+        "99999999999999999999 key down 1",
+    };
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        LogCapture log;
+        std::string text = std::string("1 key down 32\n") + line + "\n2 key up 32\n";
+        auto src = RecordedInputSource::Parse(text, "rec.txt");
+        EXPECT_EQ(src.eventCount(), 2u);
+        EXPECT_EQ(src.rejectedLines(), 1u);
+        ASSERT_EQ(log.Count(LogType::Error), 1u);
+        EXPECT_TRUE(log.Contains("rec.txt:2:"));
+    }
+}
+
+TEST(RecordedInput, LoadReadsAFileAndRefusesMissingOnes) {
+    auto path = std::filesystem::temp_directory_path() / ("vorne_input_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(path);
+        out << "1 key down 97\n";
+    }
+    auto src = RecordedInputSource::Load(path.string());
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->eventCount(), 1u);
+    std::filesystem::remove(path);
+    LogCapture log;
+    EXPECT_EQ(RecordedInputSource::Load(path.string()), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,280 @@
+#include "content/file_helper.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/log/exception.h"
+#include "engine/log/log.h"
+#include "temp_folder.h"
+
+namespace {
+
+using files_test::TempFolder;
+using vorne::FileHelper;
+using vorne::SearchOption;
+
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<std::string> Names(const std::vector<std::string>& paths, const std::string& root) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(p.substr(root.size() + 1));
+    return out;
+}
+
+class FileHelperTest : public ::testing::Test {
+protected:
+    TempFolder tmp;
+};
+
+TEST_F(FileHelperTest, SuffixWithOrWithoutDotListsTheSameFiles) {
+    tmp.Write("a.lua", "");
+    tmp.Write("b.txt", "");
+    tmp.Write("sub/c.lua", "");
+    tmp.Write("sub/d.luac", "");
+    const auto top = FileHelper::GetAllChildFiles(tmp.path(), "lua", SearchOption::TopDirectoryOnly);
+    EXPECT_EQ(Names(top, tmp.path()), (std::vector<std::string>{"a.lua"}));
+    const auto deep = FileHelper::GetAllChildFiles(tmp.path(), "lua", SearchOption::AllDirectories);
+    EXPECT_EQ(deep, FileHelper::GetAllChildFiles(tmp.path(), ".lua", SearchOption::AllDirectories));
+    EXPECT_EQ(Names(deep, tmp.path()), (std::vector<std::string>{"a.lua", "sub/c.lua"}));
+    EXPECT_EQ(FileHelper::GetAllChildFiles(tmp.path(), "", SearchOption::AllDirectories).size(), 4u);
+    EXPECT_THROW(FileHelper::GetAllChildFiles(tmp.path("missing"), "", SearchOption::AllDirectories),
+                 engine::IOException);
+}
+
+TEST(FileHelper, FormatPath) {
+    EXPECT_EQ(FileHelper::FormatPath("a\\b\\c/"), "a/b/c");
+    EXPECT_EQ(FileHelper::FormatPath("a/b//"), "a/b");
+    EXPECT_EQ(FileHelper::FormatPath("a/b"), "a/b");
+}
+
+TEST_F(FileHelperTest, RecursiveSkipsMetaFilesAndIdeaFolders) {
+    tmp.Write("x.lua", "");
+    tmp.Write("x.lua.meta", "");
+    tmp.Write(".idea/workspace.xml", "");
+    tmp.Write("ui/main.lua", "");
+    tmp.Write("ui/deep/list.lua", "");
+    std::vector<std::string> files, folders;
+    FileHelper::Recursive(tmp.path(), &files, &folders);
+    EXPECT_EQ(Names(files, tmp.path()), (std::vector<std::string>{"x.lua", "ui/main.lua", "ui/deep/list.lua"}));
+    EXPECT_EQ(Names(folders, tmp.path()), (std::vector<std::string>{"ui", "ui/deep"}));
+
+    engine::LogCapture log;
+    FileHelper::Recursive(tmp.path(), nullptr, &folders);
+    FileHelper::Recursive("", &files, &folders);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
+    EXPECT_TRUE(log.Contains("Recursive 传入的参数错误!"));
+}
+
+TEST_F(FileHelperTest, ClearDirKeepsTheFolderEmpty) {
+    tmp.Write("c/a.txt", "1");
+    tmp.Write("c/sub/b.txt", "2");
+    FileHelper::ClearDir(tmp.path("c"));
+    ASSERT_TRUE(FileHelper::IsDirectoryExist(tmp.path("c")));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path("c")));
+    FileHelper::ClearDir("");  // nothing
+    EXPECT_THROW(FileHelper::ClearDir(tmp.path("missing")), engine::IOException);
+}
+
+// Deleting a folder must never reach through a link into a folder outside the tree.
+TEST_F(FileHelperTest, FolderDeletesRemoveLinksNotTheirTargets) {
+    const std::string outside = tmp.Write("outside/keep.txt", "precious");
+    tmp.Write("tree/own.txt", "x");
+    std::filesystem::create_directory_symlink(tmp.path("outside"), tmp.path("tree/link"));
+    std::filesystem::create_symlink(outside, tmp.path("tree/file-link"));
+
+    FileHelper::ClearDir(tmp.path("tree"));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path("tree")));
+    EXPECT_EQ(TempFolder::Read(outside), "precious");
+
+    std::filesystem::create_directory_symlink(tmp.path("outside"), tmp.path("tree/link"));
+    FileHelper::RmDir(tmp.path("tree"));
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("tree")));
+    EXPECT_EQ(TempFolder::Read(outside), "precious");
+
+    // A link given as the folder itself is removed as a link.
+    std::filesystem::create_directory_symlink(tmp.path("outside"), tmp.path("alias"));
+    FileHelper::RmDir(tmp.path("alias"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp.path("alias"))));
+    EXPECT_EQ(TempFolder::Read(outside), "precious");
+}
+
+TEST_F(FileHelperTest, MkdirOverrideAndCopyDir) {
+    tmp.Write("d/old.txt", "x");
+    FileHelper::Mkdir(tmp.path("d"), false);
+    EXPECT_TRUE(FileHelper::IsFileExist(tmp.path("d/old.txt")));
+    FileHelper::Mkdir(tmp.path("d"), true);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path("d")));
+    FileHelper::Mkdir(tmp.path("n/e/w"), false);
+    EXPECT_TRUE(FileHelper::IsDirectoryExist(tmp.path("n/e/w")));
+
+    tmp.Write("src/a.txt", "A");
+    tmp.Write("src/a.txt.meta", "M");
+    tmp.Write("src/.idea/x", "I");
+    tmp.Write("src/sub/b.txt", "B");
+    tmp.Write("dst/a.txt", "old");
+    FileHelper::CopyDir(tmp.path("src"), tmp.path("dst"));
+    EXPECT_EQ(TempFolder::Read(tmp.path("dst/a.txt")), "A");
+    EXPECT_EQ(TempFolder::Read(tmp.path("dst/sub/b.txt")), "B");
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("dst/a.txt.meta")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("dst/.idea")));
+}
+
+TEST_F(FileHelperTest, RidOfUnNecessaryFile) {
+    tmp.Write("src/keep.txt", "");
+    tmp.Write("chk/keep.txt", "");
+    tmp.Write("chk/extra.txt", "");
+    tmp.Write("chk/sub/deep.txt", "");  // only the top level is checked
+    {
+        engine::LogCapture log;
+        FileHelper::RidOfUnNecessaryFile(tmp.path("src"), tmp.path("chk"));
+        EXPECT_TRUE(log.Contains("RidOfUnNecessaryFile, srcPath:" + tmp.path("src") + ", checkPath:" + tmp.path("chk")));
+        EXPECT_TRUE(log.Contains("删除多余文件：" + tmp.path("chk/extra.txt")));
+        EXPECT_TRUE(log.Contains("清除完成！"));
+    }
+    EXPECT_TRUE(FileHelper::IsFileExist(tmp.path("chk/keep.txt")));
+    EXPECT_FALSE(FileHelper::IsFileExist(tmp.path("chk/extra.txt")));
+    EXPECT_TRUE(FileHelper::IsFileExist(tmp.path("chk/sub/deep.txt")));
+
+    engine::LogCapture log;
+    FileHelper::RidOfUnNecessaryFile(tmp.path("nosrc"), tmp.path("chk"));
+    EXPECT_TRUE(log.Contains("参考路径不存在，删除目标路径整个目录"));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path("chk")));
+    FileHelper::RidOfUnNecessaryFile(tmp.path("src"), tmp.path("nochk"));
+    EXPECT_TRUE(log.Contains("目标路径不存在"));
+}
+
+TEST_F(FileHelperTest, ReadsAnswerNothingForMissingFiles) {
+    EXPECT_FALSE(FileHelper::ReadBytes(tmp.path("none")).has_value());
+    EXPECT_FALSE(FileHelper::ReadString(tmp.path("none")).has_value());
+    EXPECT_FALSE(FileHelper::GetMD5Hash(tmp.path("none")).has_value());
+    EXPECT_TRUE(FileHelper::ReadMD5Info(tmp.path("none")).empty());
+    EXPECT_THROW(FileHelper::GetFileSize(tmp.path("none")), engine::IOException);
+
+    tmp.Write("f.bin", std::string("a\0b", 3));
+    EXPECT_EQ(*FileHelper::ReadBytes(tmp.path("f.bin")), Bytes(std::string_view("a\0b", 3)));
+    EXPECT_EQ(FileHelper::GetFileSize(tmp.path("f.bin")), 3);
+    tmp.Write("k.bin", std::string(2048, 'x'));
+    EXPECT_FLOAT_EQ(FileHelper::GetFileSizeKB(tmp.path("k.bin")), 2.0f);
+}
+
+TEST_F(FileHelperTest, ReadStringHonoursByteOrderMarks) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", "h\xC3\xA9", "h\xC3\xA9"},
+        {"utf8 bom", "\xEF\xBB\xBFhi", "hi"},
+        {"utf16 le", std::string("\xFF\xFEh\0\xE9\0", 6), "h\xC3\xA9"},
+        {"utf16 be", std::string("\xFE\xFF\0h\0\xE9", 6), "h\xC3\xA9"},
+        {"utf16 le pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
+        {"utf16 lone surrogate", std::string("\xFF\xFE\x3D\xD8", 4), "\xEF\xBF\xBD"},
+        {"utf32 le", std::string("\xFF\xFE\0\0h\0\0\0", 8), "h"},
+        {"utf32 be", std::string("\0\0\xFE\xFF\0\0\0h", 8), "h"},
+    };
+    for (const auto& c : cases) {
+        const auto path = tmp.Write(std::string(c.name) + ".txt", c.bytes);
+        EXPECT_EQ(FileHelper::ReadString(path), c.text) << c.name;
+    }
+}
+
+TEST_F(FileHelperTest, WritesCreateFoldersAndReplaceWhole) {
+    const std::string path = tmp.path("w/x/y.txt");
+    FileHelper::WriteString(path, "first version, long");
+    EXPECT_EQ(TempFolder::Read(path), "first version, long");
+    FileHelper::WriteString(path, "second");
+    EXPECT_EQ(TempFolder::Read(path), "second");
+    FileHelper::WriteBytes(tmp.path("w/z/b.bin"), Bytes("bytes"));
+    EXPECT_EQ(TempFolder::Read(tmp.path("w/z/b.bin")), "bytes");
+    // No temporary file is left beside the target.
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(tmp.path("w/x"))) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+    // A write that cannot happen leaves the old content whole.
+    std::filesystem::create_directory(tmp.path("w/x/blocker"));
+    EXPECT_THROW(FileHelper::WriteString(tmp.path("w/x/blocker"), "new"), engine::IOException);
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.path("w/x/blocker")));
+}
+
+TEST_F(FileHelperTest, CopyFileRespectsOverwrite) {
+    const auto src = tmp.Write("a.txt", "new");
+    const auto dst = tmp.Write("out/b.txt", "old");
+    EXPECT_THROW(FileHelper::CopyFile(src, dst, false), engine::IOException);
+    EXPECT_EQ(TempFolder::Read(dst), "old");
+    FileHelper::CopyFile(src, dst, true);
+    EXPECT_EQ(TempFolder::Read(dst), "new");
+    FileHelper::CopyFile(src, tmp.path("made/for/it.txt"), false);
+    EXPECT_EQ(TempFolder::Read(tmp.path("made/for/it.txt")), "new");
+    EXPECT_THROW(FileHelper::CopyFile(tmp.path("none"), tmp.path("x.txt"), true), engine::IOException);
+}
+
+TEST_F(FileHelperTest, DeleteFileLogsInsteadOfThrowing) {
+    const auto f = tmp.Write("ro/f.txt", "x");
+    FileHelper::DeleteFile(f);
+    EXPECT_FALSE(FileHelper::IsFileExist(f));
+    FileHelper::DeleteFile(f);  // missing: nothing
+    if (::geteuid() != 0) {     // root may delete from a read-only folder
+        tmp.Write("ro/g.txt", "x");
+        std::filesystem::permissions(tmp.path("ro"), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        engine::LogCapture log;
+        FileHelper::DeleteFile(tmp.path("ro/g.txt"));
+        EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    }
+}
+
+TEST(FileHelperMD5, DigestsOfBytes) {
+    // The test suite of the MD5 definition.
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    for (const auto& [in, digest] : cases) EXPECT_EQ(FileHelper::GetMD5Hash(Bytes(in)), digest) << in;
+}
+
+TEST_F(FileHelperTest, DigestOfAFileMatchesItsBytes) {
+    std::string big(3 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + (i >> 11));
+    const auto path = tmp.Write("big.bin", big);
+    EXPECT_EQ(FileHelper::GetMD5Hash(path), FileHelper::GetMD5Hash(Bytes(big)));
+    EXPECT_EQ(FileHelper::GetMD5Hash(tmp.Write("empty", "")), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(FileHelperMD5, ListParsing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::map<std::string, std::string> entries;
+    };
+    const Case cases[] = {
+        {"mixed lines", "\nno colon here\na:b:c\nok.lua:0cc175b9c0f1b6a831c399e269772661\n",
+         {{"ok.lua", "0cc175b9c0f1b6a831c399e269772661"}}},
+        {"empty pieces dropped", "x.ab::abcd\n:y:\n", {{"x.ab", "abcd"}}},
+        {"no final line end", "a:1\nb:2", {{"a", "1"}, {"b", "2"}}},
+        // Lists written with CRLF line ends give the same digests.
+        {"crlf", "a:1\r\nb:2\r\n\r\n", {{"a", "1"}, {"b", "2"}}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileHelper::ReadMD5FromText(c.text), c.entries) << c.name;
+    EXPECT_THROW(FileHelper::ReadMD5FromText("a:1\na:2\n"), engine::ArgumentException);
+}
+
+TEST_F(FileHelperTest, ReadMD5InfoReadsTheFile) {
+    const auto path = tmp.Write("md5.txt", "\xEF\xBB\xBF" "a.ab:0cc175b9c0f1b6a831c399e269772661\r\n");
+    const auto info = FileHelper::ReadMD5Info(path);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info.at("a.ab"), "0cc175b9c0f1b6a831c399e269772661");
+}
+
+}  // namespace

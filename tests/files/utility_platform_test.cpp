@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/device_utils.h"
+#include "core/game_utility.h"
+#include "engine/device/application.h"
+#include "engine/device/screen.h"
+#include "engine/device/system_info.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+
+namespace {
+
+using vorne::GameUtility;
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::Application::Reset();
+        engine::Screen::Reset();
+        engine::SystemInfo::Reset();
+    }
+};
+
+TEST_F(PlatformTest, PlatformNames) {
+    const std::pair<engine::RuntimePlatform, const char*> cases[] = {
+        {engine::RuntimePlatform::IPhonePlayer, "IOS"},
+        {engine::RuntimePlatform::Android, "Android"},
+        {engine::RuntimePlatform::LinuxPlayer, "Windows"},
+        {engine::RuntimePlatform::WindowsEditor, "Windows"},
+    };
+    for (const auto& [platform, name] : cases) {
+        engine::Application::SetPlatform(platform);
+        EXPECT_EQ(GameUtility::GetPlatform(), name);
+    }
+}
+
+TEST_F(PlatformTest, NeverSleepAndDeviceFacts) {
+    GameUtility::NeverSleep();
+    EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
+    engine::SystemInfo::SetDeviceModel("Vorne Phone 3");
+    engine::SystemInfo::SetDeviceUniqueIdentifier("id-42");
+    EXPECT_EQ(vorne::DeviceUtils::DeviceModel(), "Vorne Phone 3");
+    EXPECT_EQ(vorne::DeviceUtils::DeviceUniqueIdentifier(), "id-42");
+    const int type = vorne::DeviceUtils::DeviceType();
+    EXPECT_GE(type, 0);
+    EXPECT_LE(type, 3);
+    const int net = GameUtility::GetInternet();
+    EXPECT_GE(net, 0);
+    EXPECT_LE(net, 2);
+    const std::string ip = vorne::DeviceUtils::GetIPAddress();
+    if (!ip.empty()) {
+        EXPECT_EQ(std::count(ip.begin(), ip.end(), '.'), 3) << ip;
+    }
+}
+
+TEST_F(PlatformTest, FullPathToAssetPath) {
+    engine::Application::SetDataPath("/game/Assets");
+    EXPECT_EQ(GameUtility::FullPathToAssetPath("/game/Assets/ui/a.png"), "Assets/ui/a.png");
+    EXPECT_EQ(GameUtility::FullPathToAssetPath("\\game\\Assets\\ui\\a.png"), "Assets/ui/a.png");
+    EXPECT_EQ(GameUtility::FullPathToAssetPath("/elsewhere/a.png"), std::nullopt);
+    // Every occurrence of the data path goes.
+    EXPECT_EQ(GameUtility::FullPathToAssetPath("/game/Assets/x/game/Assets/y"), "Assets/x/y");
+}
+
+TEST(FindChildRecursion, DepthFirstOwnNameBeforeSubtree) {
+    auto* root = engine::GameObject::Create("root");
+    auto make = [](const char* name, engine::GameObject* parent) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform());
+        return go;
+    };
+    auto* first = make("first", root);
+    auto* deep = make("target", make("mid", first));
+    auto* second = make("target", root);
+    EXPECT_EQ(GameUtility::FindChildRecursion(root->transform(), "target"), deep->transform());
+    EXPECT_EQ(GameUtility::FindChildRecursion(root->transform(), "mid")->parent(), first->transform());
+    EXPECT_EQ(GameUtility::FindChildRecursion(root->transform(), "root"), nullptr);  // not itself
+    EXPECT_EQ(GameUtility::FindChildRecursion(nullptr, "target"), nullptr);
+    EXPECT_EQ(GameUtility::FindChildRecursion(second->transform(), "target"), nullptr);
+    engine::Object::DestroyImmediate(root);
+}
+
+TEST(PointerOverUi, NothingIsHitWithoutAnEventSystem) {
+    engine::GameObject* hit = reinterpret_cast<engine::GameObject*>(&hit);  // must be reset
+    EXPECT_FALSE(GameUtility::IsPointerOverGameObject());
+    EXPECT_FALSE(GameUtility::GetPointerOverGameObject(hit));
+    EXPECT_EQ(hit, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// A script environment with the connection's bindings, a loopback game server on a free port,
+// and frames stepped by hand: the timer table on the scaled clock, then the bus event `update`.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/net/connector.h"
+#include "core/bindings/shell_bindings.h"
+#include "core/event_manager.h"
+#include "core/timer_manager.h"
+#include "engine/log/log.h"
+#include "lua/env.h"
+#include "lua/table.h"
+#include "tools/loopback-server/loopback_server.h"
+
+namespace vorne_test {
+
+class NetTest : public ::testing::Test {
+protected:
+    NetTest() {
+        vorne::TimerManager::Reset();
+        vorne::EventManager::Dispose();
+        vorne::RegisterNetBindings(env);
+        Run("function frame(s) return string.pack('<i4', #s) .. s end");
+    }
+    ~NetTest() override {
+        env.DoString("collectgarbage()", "test");
+        vorne::EventManager::Dispose();
+        vorne::TimerManager::Reset();
+    }
+
+    void Run(const std::string& code) { env.DoString(code, "test"); }
+
+    // A connector owned by the scripts as the global `name`, with callbacks that collect bodies
+    // into `<name>_got` and states into `<name>_states`.
+    std::shared_ptr<vorne::Connector> MakeConnector(const std::string& name = "c",
+                                                    int bufferSize = 64 * 1024) {
+        auto c = std::make_shared<vorne::Connector>();
+        env.Global().Set(name, c);
+        Run(name + "_got = {} " + name + "_states = {} " +                                   //
+            name + "._receiveCallback = function(b) table.insert(" + name + "_got, b) end " +  //
+            name + "._stateChangedCallback = function(s) table.insert(" + name + "_states, s) end " +
+            name + ":Init(4, 4, " + std::to_string(bufferSize) + ")");
+        return c;
+    }
+
+    // The length of the script table `global`.
+    int Count(const std::string& global) {
+        Run("__count = #" + global);
+        return env.Global().Get<int>("__count");
+    }
+    std::vector<std::string> Strings(const std::string& global) {
+        const bind::Table t = env.Global().Get<bind::Table>(global);
+        std::vector<std::string> out;
+        for (int i = 1, n = Count(global); i <= n; ++i) out.push_back(t.Get<std::string>(i));
+        return out;
+    }
+    std::vector<int> Ints(const std::string& global) {
+        const bind::Table t = env.Global().Get<bind::Table>(global);
+        std::vector<int> out;
+        for (int i = 1, n = Count(global); i <= n; ++i) out.push_back(t.Get<int>(i));
+        return out;
+    }
+
+    // One frame with the given scaled frame time.
+    void Frame(float deltaTime = 0.1f) {
+        vorne::TimerManager::Update(deltaTime, 0.1f);
+        vorne::EventManager::Send(vorne::EventEnum::update);
+        env.Tick();
+    }
+
+    // Steps frames until the condition holds. The other side is a real server on its own
+    // threads, so frames are stepped while it works; the limit only ends a broken test.
+    bool StepUntil(const std::function<bool()>& done, float deltaTime = 0.1f) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            Frame(deltaTime);
+            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    bool Connected(const vorne::Connector& c) {
+        return c.State() == vorne::Connector::SocketState::connected;
+    }
+    bool Disconnected(const vorne::Connector& c) {
+        return c.State() == vorne::Connector::SocketState::disconnected;
+    }
+
+    // Connects `name` to the loopback server and steps until connected.
+    void ConnectToServer(vorne::Connector& c, const std::string& name = "c") {
+        Run(name + ":Connect('127.0.0.1', " + std::to_string(server.Port()) + ")");
+        ASSERT_TRUE(StepUntil([&] { return c.State() != vorne::Connector::SocketState::connecting; }));
+        ASSERT_TRUE(Connected(c));
+    }
+
+    static std::string Framed(const std::string& body) {
+        const auto f = vorne::loopback::Frame(body);
+        return std::string(f.begin(), f.end());
+    }
+
+    vorne::loopback::Server server;  // declared first: outlives the connectors in the scripts
+    engine::LogCapture log;
+    bind::Env env;
+};
+
+}  // namespace vorne_test
