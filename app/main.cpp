@@ -20,6 +20,7 @@
 #include "engine/log/format.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
+#include "engine/object/scene.h"
 #include "engine/runtime/player.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
     }
 
     // The first scene carries the boot component.
-    engine::GameObject::Create("Main")->AddComponent<vorne::Main>();
+    engine::SceneManager::AddScene("boot", [] { engine::GameObject::Create("Main")->AddComponent<vorne::Main>(); });
+    engine::SceneManager::LoadScene(0);
 
     // A boot that can run no script ends the run at the end of that frame.
     engine::ScopedPhaseHook bootWatch(engine::Phase::Render, [] {

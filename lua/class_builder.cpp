@@ -266,7 +266,7 @@ int DispatchConstructor(lua_State* L) {
     const int top = lua_gettop(L);
     std::string error;
     const Overload* o = set->overloads.size() == 1 ? &set->overloads.front() : Choose(L, *set);
-    Function patch;
+    bool patched = false;
     if (!o) {
         error = "no constructor of " + cls->name + " takes " + ArgumentTypes(L, set->first);
     } else {
@@ -274,18 +274,20 @@ int DispatchConstructor(lua_State* L) {
             const int n = o->invoke(L, set->first, o->data);
             lua_settop(L, top + (n > 0 ? 1 : 0));
             if (n <= 0) lua_pushnil(L);
-            if (cls->constructorPatch && *cls->constructorPatch)
-                patch = cls->constructorPatch->Get();
+            if (cls->constructorPatch && *cls->constructorPatch) {
+                if (Function patch = cls->constructorPatch->Get()) {
+                    patch.Push(L);  // throws, pushing nothing, for another environment's function
+                    patched = true;
+                }
+            }
         } catch (const std::exception& e) {
             error = DescribeError(set->name, e);
         }
     }
     if (!error.empty()) return RaiseError(L, error);
-    if (patch) {
-        patch.Push(L);
+    if (patched) {
         lua_pushvalue(L, top + 1);
         for (int i = set->first; i <= top; ++i) lua_pushvalue(L, i);
-        patch = Function();
         lua_call(L, top - set->first + 2, 0);
     }
     return 1;

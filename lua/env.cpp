@@ -86,9 +86,12 @@ Env::~Env() {
         core_->release_queue.clear();
     }
     // Slots are static objects that outlive us; they must not keep our functions.
+    auto clearOurs = [this](PatchSlot& slot) {
+        if (slot.Get().Lock() == &core_->lock) slot.Clear();  // another Env's patch stays
+    };
     for (detail::ClassInfo* cls : classes_) {
-        for (auto& [name, slot] : cls->patches) slot->Clear();
-        if (cls->constructorPatch) cls->constructorPatch->Clear();
+        for (auto& [name, slot] : cls->patches) clearOurs(*slot);
+        if (cls->constructorPatch) clearOurs(*cls->constructorPatch);
     }
     core_->boxes.clear();
     lua_State* L = L_;

@@ -2,6 +2,8 @@
 // Calling C++ functions with arguments taken from the Lua stack (used by class_builder.h).
 //
 // Parameter rules:
+//   first parameter of an instance member (Method, Property, Field, MetaMethod): the object,
+//                                 T& / const T& (also for value types) or T* (nil allowed)
 //   lua_State*                    the calling state; takes no script argument
 //   U& (non-const), U a value     an out parameter: takes no script argument, starts
 //                                 value-initialised and comes back as an extra result after the

@@ -4,6 +4,8 @@ namespace vorne {
 
 void RegisterShellBindings(bind::Env& env) {
     RegisterBootBindings(env);
+    RegisterUtilityBindings(env);
+    RegisterFileBindings(env);
 }
 
 }  // namespace vorne

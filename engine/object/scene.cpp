@@ -107,7 +107,9 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
         return nullptr;
     }
     if (parent && parent->IsDestroyed()) parent = nullptr;
-    return World::Get().Instantiate(original, parent, worldPositionStays);
+    GameObject* copy = World::Get().Instantiate(original, parent, worldPositionStays);
+    World::Get().FlushIfIdle();
+    return copy;
 }
 
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {

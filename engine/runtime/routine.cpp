@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Routine Routine::FromSteps(std::function<std::optional<YieldInstruction>()> step) {
+VORNE_ROUTINE_BODY Routine Routine::FromSteps(std::function<std::optional<YieldInstruction>()> step) {
     if (!step) co_return;
     for (;;) {
         std::optional<YieldInstruction> next = step();

@@ -27,6 +27,14 @@
 
 #include "engine/runtime/async_operation.h"
 
+// clang 14 cannot emit coroutine bodies checked by -fsanitize=function ("Cannot represent a
+// difference across sections"); routine bodies opt out of that one check with this marker.
+#if defined(__clang__) && __clang_major__ < 15
+#define VORNE_ROUTINE_BODY __attribute__((no_sanitize("function")))
+#else
+#define VORNE_ROUTINE_BODY
+#endif
+
 namespace engine {
 
 class Behaviour;

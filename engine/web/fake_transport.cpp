@@ -16,12 +16,12 @@ std::vector<std::vector<std::uint8_t>> FakeTransport::Split(const FakeResponse& 
     return out;
 }
 
-void FakeTransport::Start(const TransferSpec& spec, std::shared_ptr<TransferChannel> channel) {
-    requests_.push_back(spec);
-    auto it = responses_.find(spec.url);
-    if (it == responses_.end() && IsFileAddress(spec.url)) {
+void FakeTransport::Start(const TransferOrder& order, std::shared_ptr<TransferChannel> channel) {
+    requests_.push_back(order);
+    auto it = responses_.find(order.url);
+    if (it == responses_.end() && IsFileAddress(order.url)) {
         // Unscripted file reads stay real: tests read the files they wrote.
-        DefaultTransport()->Start(spec, std::move(channel));
+        DefaultTransport()->Start(order, std::move(channel));
         return;
     }
     if (it == responses_.end()) {
@@ -40,7 +40,7 @@ void FakeTransport::Start(const TransferSpec& spec, std::shared_ptr<TransferChan
     channel->PushResponse(r.status, length);
     auto pieces = Split(r);
     if (r.hold) {
-        held_[spec.url] = Held{channel, std::move(pieces), 0};
+        held_[order.url] = Held{channel, std::move(pieces), 0};
         return;
     }
     for (const auto& p : pieces) {

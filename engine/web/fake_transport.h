@@ -29,9 +29,9 @@ struct FakeResponse {
 class FakeTransport : public Transport {
 public:
     void Respond(const std::string& url, FakeResponse response) { responses_[url] = std::move(response); }
-    void Start(const TransferSpec& spec, std::shared_ptr<TransferChannel> channel) override;
+    void Start(const TransferOrder& order, std::shared_ptr<TransferChannel> channel) override;
 
-    const std::vector<TransferSpec>& requests() const { return requests_; }
+    const std::vector<TransferOrder>& requests() const { return requests_; }
     // Held transfers, by address: deliver the next n chunks, or end the transfer.
     void Release(const std::string& url, std::size_t chunks);
     void Finish(const std::string& url);
@@ -45,7 +45,7 @@ private:
     };
     static std::vector<std::vector<std::uint8_t>> Split(const FakeResponse& r);
     std::map<std::string, FakeResponse> responses_;
-    std::vector<TransferSpec> requests_;
+    std::vector<TransferOrder> requests_;
     std::map<std::string, Held> held_;
 };
 

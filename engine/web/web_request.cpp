@@ -157,21 +157,21 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
     sent_ = true;
     sentFrame_ = Time::frameCount();
     sentTime_ = Time::Now();
-    TransferSpec spec;
-    spec.method = method_;
-    spec.url = url_;
-    spec.headers = headers_;
+    TransferOrder order;
+    order.method = method_;
+    order.url = url_;
+    order.headers = headers_;
     if (upload_) {
-        spec.body = upload_->data;
-        spec.has_body = true;
+        order.body = upload_->data;
+        order.has_body = true;
         if (!upload_->contentType.empty() && GetRequestHeader("Content-Type").empty()) {
-            spec.headers.emplace_back("Content-Type", upload_->contentType);
+            order.headers.emplace_back("Content-Type", upload_->contentType);
         }
     }
     channel_ = std::make_shared<TransferChannel>(maxDownloadBytes());
     Running().push_back(weak_from_this());
     PostPump();
-    CurrentTransport()->Start(spec, channel_);
+    CurrentTransport()->Start(order, channel_);
     return operation_;
 }
 

@@ -198,22 +198,22 @@ public:
         thread_.join();
         curl_multi_cleanup(multi_);
     }
-    void Add(const TransferSpec& spec, std::shared_ptr<TransferChannel> ch) {
+    void Add(const TransferOrder& order, std::shared_ptr<TransferChannel> ch) {
         {
             std::lock_guard lock(mutex_);
-            pending_.push_back(Pending{spec, std::move(ch)});
+            pending_.push_back(Pending{order, std::move(ch)});
         }
         curl_multi_wakeup(multi_);
     }
 
 private:
     struct Pending {
-        TransferSpec spec;
+        TransferOrder order;
         std::shared_ptr<TransferChannel> channel;
     };
     struct Easy {
         CURL* curl = nullptr;
-        TransferSpec spec;
+        TransferOrder order;
         std::shared_ptr<TransferChannel> channel;
         curl_slist* headers = nullptr;
         bool responded = false;
@@ -244,7 +244,7 @@ private:
 
     void Begin(Pending p) {
         auto e = std::make_unique<Easy>();
-        e->spec = std::move(p.spec);
+        e->order = std::move(p.order);
         e->channel = std::move(p.channel);
         e->curl = curl_easy_init();
         if (!e->curl) {
@@ -252,7 +252,7 @@ private:
             return;
         }
         CURL* c = e->curl;
-        curl_easy_setopt(c, CURLOPT_URL, e->spec.url.c_str());
+        curl_easy_setopt(c, CURLOPT_URL, e->order.url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
@@ -264,15 +264,15 @@ private:
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlLoop::OnProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, e.get());
-        if (e->spec.method == "POST" || e->spec.has_body) {
-            if (e->spec.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, e->spec.method.c_str());
+        if (e->order.method == "POST" || e->order.has_body) {
+            if (e->order.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, e->order.method.c_str());
             curl_easy_setopt(c, CURLOPT_POST, 1L);
-            curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(e->spec.body.data()));
-            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(e->spec.body.size()));
-        } else if (e->spec.method != "GET") {
-            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, e->spec.method.c_str());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(e->order.body.data()));
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(e->order.body.size()));
+        } else if (e->order.method != "GET") {
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, e->order.method.c_str());
         }
-        for (const auto& [k, v] : e->spec.headers) {
+        for (const auto& [k, v] : e->order.headers) {
             // Header names and values come from scripts: line breaks would smuggle extra headers.
             if (k.find_first_of("\r\n:") != std::string::npos || v.find_first_of("\r\n") != std::string::npos) continue;
             e->headers = curl_slist_append(e->headers, (k + ": " + v).c_str());
@@ -354,13 +354,13 @@ private:
 
 class RealTransport : public Transport {
 public:
-    void Start(const TransferSpec& spec, std::shared_ptr<TransferChannel> channel) override {
-        if (IsFileAddress(spec.url)) {
+    void Start(const TransferOrder& order, std::shared_ptr<TransferChannel> channel) override {
+        if (IsFileAddress(order.url)) {
             std::call_once(file_once_, [this] { files_ = std::make_unique<FileReader>(); });
-            files_->Add(FilePathOfAddress(spec.url), std::move(channel));
+            files_->Add(FilePathOfAddress(order.url), std::move(channel));
         } else {
             std::call_once(curl_once_, [this] { curl_ = std::make_unique<CurlLoop>(); });
-            curl_->Add(spec, std::move(channel));
+            curl_->Add(order, std::move(channel));
         }
     }
 

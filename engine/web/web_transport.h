@@ -16,7 +16,7 @@
 
 namespace engine {
 
-struct TransferSpec {
+struct TransferOrder {
     std::string method = "GET";
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -72,7 +72,7 @@ class Transport {
 public:
     virtual ~Transport() = default;
     // Starts the transfer; must return at once. Events go to the channel.
-    virtual void Start(const TransferSpec& spec, std::shared_ptr<TransferChannel> channel) = 0;
+    virtual void Start(const TransferOrder& order, std::shared_ptr<TransferChannel> channel) = 0;
 };
 
 // True for addresses that are file reads.

@@ -55,7 +55,9 @@ TEST_F(AssetBundleTest, UnloadKeepsOrDestroysTheLoadedObjects) {
         b->Unload(unloadAll);
         EXPECT_FALSE(bundle) << "the bundle handle reads null after Unload";
         EXPECT_EQ(static_cast<bool>(asset), !unloadAll);
-        if (!unloadAll) EXPECT_EQ(asset->bytes(), "x=1");
+        if (!unloadAll) {
+            EXPECT_EQ(asset->bytes(), "x=1");
+        }
         EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
     }
 }

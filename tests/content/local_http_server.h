@@ -24,6 +24,8 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+    HttpResponse() = default;
+    HttpResponse(int s, std::string b) : status(s), body(std::move(b)) {}
     int status = 200;
     std::string body;
     std::string contentType = "text/plain";

@@ -32,8 +32,14 @@ Bytes Stream(const Bytes& download, const std::vector<std::size_t>& chunks, bool
         EXPECT_TRUE(h.ReceiveData(download.data() + pos, n));
         pos += n;
     }
-    if (pos < download.size()) EXPECT_TRUE(h.ReceiveData(download.data() + pos, download.size() - pos));
-    EXPECT_FLOAT_EQ(h.GetProgress(), announce ? 1.0f : 0.0f);
+    if (pos < download.size()) {
+        EXPECT_TRUE(h.ReceiveData(download.data() + pos, download.size() - pos));
+    }
+    if (announce) {
+        EXPECT_FLOAT_EQ(h.GetProgress(), 1.0f);
+    } else {
+        EXPECT_FLOAT_EQ(h.GetProgress(), 0.0f);
+    }
     auto c = h.Content();
     return Bytes(c.begin(), c.end());
 }
@@ -46,7 +52,7 @@ TEST(ScrambledBundle, InMemoryReaderEdgeCases) {
     };
     for (Case c : {Case{257, 256}, Case{300, 299}, Case{100, 99}, Case{1, 0}}) {
         Bytes stored = Pattern(c.stored);
-        stored[1] = 'X';  // never the signature
+        if (stored.size() > 1) stored[1] = 'X';  // never the signature
         Bytes content = scramble::Unscramble(stored, key);
         ASSERT_EQ(content.size(), c.content) << c.stored;
         for (std::size_t i = 0; i < content.size(); ++i) {

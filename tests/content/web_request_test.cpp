@@ -223,7 +223,7 @@ TEST_F(FakeWebTest, PostBodiesAndHeaders) {
     WebRequest::Post("http://x/form", form)->SendWebRequest();
     const auto& sent = fake_->requests();
     ASSERT_EQ(sent.size(), 3u);
-    auto header = [](const engine::TransferSpec& s, const std::string& k) {
+    auto header = [](const engine::TransferOrder& s, const std::string& k) {
         for (const auto& [n, v] : s.headers)
             if (n == k) return v;
         return std::string();

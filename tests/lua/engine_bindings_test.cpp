@@ -45,6 +45,8 @@ TEST_F(EngineBindingsTest, ValueTypesHaveFieldsConstructorsAndOperators) {
     EXPECT_FLOAT_EQ(Eval<float>("c.g"), 0.5f);
     EXPECT_FLOAT_EQ(Eval<float>("c.a"), 0.25f);
     EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Vector2(3, 4).magnitude"), 5.0f);
+    Run("p = Native.Engine.Vector2(1, 2); p:Set(7, 8)");  // a method changes the script's copy
+    EXPECT_FLOAT_EQ(Eval<float>("p.y"), 8.0f);
     EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Vector4(1, 2, 3, 4).w"), 4.0f);
     EXPECT_TRUE(Eval<bool>("Native.Engine.Rect(0, 0, 2, 2):Contains(Native.Engine.Vector2(1, 1))"));
     const std::string addError = ErrorOf("return V(1, 2, 3) + 1");
