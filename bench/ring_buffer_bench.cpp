@@ -41,10 +41,14 @@ void Transfer(Queue& queue, benchmark::State& state) {
         std::thread writer([&] {
             for (std::uint64_t i = 0; i < kItemsPerRound; ++i) queue.Write(i);
         });
+        // The reader drains what is there and, finding nothing, lets the writer run (as the
+        // connector's readers do: they look once per frame or per pass, never in a tight loop).
         for (std::uint64_t got = 0; got < kItemsPerRound;) {
             if (auto v = queue.Read()) {
                 sum += *v;
                 ++got;
+            } else {
+                std::this_thread::yield();
             }
         }
         writer.join();

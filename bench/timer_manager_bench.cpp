@@ -17,18 +17,19 @@ namespace {
 std::atomic<long long> g_liveBytes{0};
 }
 
-void* operator new(std::size_t n) {
+// Not inlined, so the compiler does not pair a call site's new with this free.
+__attribute__((noinline)) void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
     return p;
 }
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
     if (!p) return;
     g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 

@@ -420,8 +420,11 @@ void UserData::Init() {
         }
     }
     if (!parsed.error.empty()) {
+        // The damaged original is kept beside the store, so what could not be read is not gone.
+        ReplaceFile(path + ".bad", text);
         Debugger::LogError(std::string("userData: kept ") + std::to_string(values.size()) +
-                           " keys, unreadable text dropped: " + parsed.error);
+                           " keys, unreadable text dropped (original saved as " + userDataFile + ".bad): " +
+                           parsed.error);
     }
     dataDict = std::move(values);
 

@@ -6,8 +6,9 @@
 //   ["key"]=nil,            a deletion
 // with keys and values written as escaped double-quoted Lua string literals. Init reads that log
 // with a parser of exactly this form (the file is never run as code), keeps what a damaged or
-// half-written file leaves readable, and rewrites it compacted, one line per live key, through a
-// temporary file and a rename. Main thread only.
+// half-written file leaves readable (the damaged original is saved as userDataFile + ".bad"), and
+// rewrites it compacted, one line per live key, through a temporary file and a rename. Main
+// thread only.
 #include <cstddef>
 #include <map>
 #include <optional>

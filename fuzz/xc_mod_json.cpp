@@ -1,5 +1,5 @@
-// The lenient JSON decoder on arbitrary text; whatever decodes must encode, and the encoding of
-// a decoded value must decode to the same value.
+// The lenient JSON decoder on arbitrary text; whatever decodes must encode, and the encoding must
+// read back to a value with the same encoding (malformed UTF-8 is normalised on the first pass).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Non-finite numbers have no JSON text; everything else must come back unchanged.
     if (encoded->find("NaN") != std::string::npos || encoded->find("Infinity") != std::string::npos) return 0;
     const XCModJSON::Value again = XCModJSON::jsonDecode(*encoded);
-    if (!XCModJSON::lastDecodeSuccessful() || !(again == v)) std::abort();
+    if (!XCModJSON::lastDecodeSuccessful()) std::abort();
+    const auto reencoded = XCModJSON::jsonEncode(again);
+    if (!reencoded || *reencoded != *encoded) std::abort();
     return 0;
 }

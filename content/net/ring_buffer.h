@@ -19,30 +19,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "engine/log/format.h"
 #include "engine/log/log.h"
 
 namespace vorne {
-
-// The ring's lock. Held only for one take or one growth, so a short spin beats a sleeping mutex;
-// a holder that is descheduled is waited out with yields.
-class SpinLock {
-public:
-    void lock() noexcept {
-        for (int spins = 0; locked_.exchange(true, std::memory_order_acquire); ++spins) {
-            while (locked_.load(std::memory_order_relaxed)) {
-                if (++spins > 64) std::this_thread::yield();
-            }
-        }
-    }
-    void unlock() noexcept { locked_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> locked_{false};
-};
 
 template <class T>
 class RingBuffer {
@@ -82,7 +64,7 @@ public:
             seenWrite_ = _writeIdx.load(std::memory_order_acquire);
             if (seenWrite_ == r) return std::nullopt;
         }
-        std::lock_guard<SpinLock> lock(_objLock);
+        std::lock_guard<std::mutex> lock(_objLock);
         T& slot = _buffers[r & _mask];
         std::optional<T> item(std::move(slot));
         slot = T();  // the ring keeps nothing of an item once it is read
@@ -111,7 +93,7 @@ public:
         const std::uint32_t mask = count - 1;
         auto fresh = std::make_unique<T[]>(count);  // allocated before the lock is taken
         {
-            std::lock_guard<SpinLock> lock(_objLock);
+            std::lock_guard<std::mutex> lock(_objLock);
             const std::uint32_t r = _readIdx.load(std::memory_order_relaxed);
             const std::uint32_t w = _writeIdx.load(std::memory_order_relaxed);
             // A position keeps its number; with the wider mask it may land in another slot.
@@ -159,7 +141,7 @@ private:
 
     alignas(kLine) std::atomic<std::uint32_t> _readIdx{0};
     std::uint32_t seenWrite_ = 0;  // reader's view of _writeIdx
-    SpinLock _objLock;
+    std::mutex _objLock;
 };
 
 }  // namespace vorne

@@ -48,7 +48,11 @@ bool SafeName(std::string_view name) {
 
 }  // namespace
 
-void Resources::SetRoot(std::string folder) { S().root = std::move(folder); }
+void Resources::SetRoot(std::string folder) {
+    // Another folder is other content: what was cached from the old one must not answer for it.
+    if (folder != S().root) S().cache.clear();
+    S().root = std::move(folder);
+}
 
 std::string Resources::root() {
     if (!S().root.empty()) return S().root;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/download_handler_encrypted_asset_bundle.h"
 #include "content_fixture.h"
 #include "engine/assets/text_asset.h"
 #include "engine/log/log.h"
@@ -218,6 +219,32 @@ TEST_F(ResourceManagerTest, AStoppedHostForgetsItsIds) {
     fake_->Finish("http://x/held");
     Frame(3);
     EXPECT_FALSE(called);
+}
+
+class Awaiter : public engine::Behaviour {};
+
+TEST_F(ResourceManagerTest, StreamingHandlerOnARequestMakesTheBundleAsynchronously) {
+    FakeResponse r;
+    r.body = vorne::BundleScramble::Scramble(MakeBundle("d", {{"DriverMain", "streamed"}}), ScrambleKeyBytes());
+    r.chunks = {1, 2, 3, 250, 7};
+    fake_->Respond("http://x/s.ab", r);
+    auto handler = std::make_shared<vorne::DownloadHandlerEncryptedAssetBundle>(Bytes(100));
+    auto request = std::make_shared<WebRequest>("http://x/s.ab", "GET", handler);
+    bool done = false;
+    auto routine = [](std::shared_ptr<WebRequest> req, std::shared_ptr<vorne::DownloadHandlerEncryptedAssetBundle> h,
+                      bool* flag) -> engine::Routine {
+        co_await *req->SendWebRequest();
+        co_await h->LoadAssetBundleAsync();
+        *flag = true;
+    };
+    host_object_->AddComponent<Awaiter>()->StartCoroutine(routine(request, handler, &done));
+    ASSERT_TRUE(StepUntil([&] { return done; }));
+    EXPECT_EQ(request->result(), engine::WebRequestResult::Success);
+    EXPECT_FLOAT_EQ(request->downloadProgress(), 1.0f);
+    engine::AssetBundle* b = vorne::DownloadHandlerEncryptedAssetBundle::GetContent(*request);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Texts(b)["DriverMain"], "streamed");
+    EXPECT_EQ(vorne::DownloadHandlerEncryptedAssetBundle::GetContent(*WebRequest::Get("http://x/none")), nullptr);
 }
 
 TEST_F(ResourceManagerTest, TheDemoDriverBundleBuiltByTheBuildIsScrambledAndHoldsDriverMain) {

@@ -11,6 +11,8 @@
 
 #include "content_fixture.h"
 #include "local_http_server.h"
+#include "engine/assets/audio_clip.h"
+#include "engine/assets/texture2d.h"
 #include "engine/log/log.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/web/fake_transport.h"
@@ -237,6 +239,55 @@ TEST_F(FakeWebTest, PostBodiesAndHeaders) {
     EXPECT_EQ(header(sent[2], "Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
     EXPECT_NE(multipart.find("name=\"file\"; filename=\"f.bin\""), std::string::npos);
     EXPECT_NE(multipart.find("BIN"), std::string::npos);
+}
+
+TEST_F(FakeWebTest, TextureAndAudioClipHandlersDecodeTheirDownloads) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 1, 0, 0, 0, 0, 64, 8, 6, 0, 0, 0};
+    auto le = [](Bytes& b, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    Bytes wav = ToBytes("RIFF");
+    le(wav, 36 + 8, 4);
+    for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
+    le(wav, 16, 4);
+    le(wav, 1, 2);      // PCM
+    le(wav, 2, 2);      // stereo
+    le(wav, 8000, 4);
+    le(wav, 32000, 4);
+    le(wav, 4, 2);
+    le(wav, 16, 2);
+    for (char c : std::string("data")) wav.push_back(static_cast<std::uint8_t>(c));
+    le(wav, 8, 4);
+    le(wav, 0x4000, 2);
+    le(wav, 0xC000, 2);
+    le(wav, 0, 2);
+    le(wav, 0x7fff, 2);
+    FakeResponse r;
+    r.body = png;
+    fake_->Respond("http://x/t.png", r);
+    r.body = wav;
+    fake_->Respond("http://x/a.wav", r);
+    r.body = ToBytes("not an image");
+    fake_->Respond("http://x/bad.png", r);
+    auto tex = WebRequest::GetTexture("http://x/t.png");
+    auto bad = WebRequest::GetTexture("http://x/bad.png");
+    auto clip = WebRequest::GetAudioClip("http://x/a.wav", static_cast<int>(engine::AudioType::WAV));
+    tex->SendWebRequest();
+    bad->SendWebRequest();
+    clip->SendWebRequest();
+    Frame();
+    auto* t = std::dynamic_pointer_cast<engine::DownloadHandlerTexture>(tex->downloadHandler())->texture();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 256);
+    EXPECT_EQ(t->height(), 64);
+    EXPECT_EQ(std::dynamic_pointer_cast<engine::DownloadHandlerTexture>(bad->downloadHandler())->texture(), nullptr);
+    auto* a = std::dynamic_pointer_cast<engine::DownloadHandlerAudioClip>(clip->downloadHandler())->audioClip();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->channels(), 2);
+    EXPECT_EQ(a->samples(), 2);
+    EXPECT_EQ(a->frequency(), 8000);
+    EXPECT_FLOAT_EQ(a->data()[0], 0.5f);
+    EXPECT_FLOAT_EQ(a->data()[1], -0.5f);
 }
 
 TEST_F(FakeWebTest, DisposeDropsTheDataAndStopsARunningTransfer) {

@@ -98,6 +98,7 @@ TEST_F(UserDataTest, DamagedFileKeepsTheReadableEntries) {
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "line 2"));
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "line 4"));
     EXPECT_EQ(File(), "[\"a\"]=\"1\",\n[\"b\"]=\"2\",\n");
+    EXPECT_NE(folder_.Read("data/userData.bad").find("garbage here"), std::string::npos);
 }
 
 TEST_F(UserDataTest, AppendAfterACutLineStaysReadable) {
