@@ -348,11 +348,14 @@ ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_vi
     const std::string_view parent = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
     const std::string leaf(dot == std::string_view::npos ? name : name.substr(dot + 1));
     env.PushNamespace(parent);
-    if (lua_getfield(L, -1, leaf.c_str()) != LUA_TTABLE) {
+    // Raw access: the parent may be a class table whose metamethods refuse unknown members.
+    lua_pushstring(L, leaf.c_str());
+    if (lua_rawget(L, -2) != LUA_TTABLE) {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, -3, leaf.c_str());
+        lua_pushstring(L, leaf.c_str());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
     }
     lua_createtable(L, 0, 8);
     lua_pushlightuserdata(L, &cls);

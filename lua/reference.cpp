@@ -1,4 +1,5 @@
 #include "lua/reference.h"
+#include "lua/table.h"
 
 #include <new>
 #include <string>
@@ -112,4 +113,18 @@ int PrepareMemberCall(lua_State* L) {
 }
 
 }  // namespace detail
+}  // namespace bind
+
+namespace bind {
+
+std::size_t Table::Length() const {
+    if (!box_) throw BindingError("length of a null table");
+    std::lock_guard<std::recursive_mutex> lock(box_->core->lock);
+    lua_State* L = detail::LiveState(*box_->core);
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, box_->ref);
+    return static_cast<std::size_t>(lua_rawlen(L, -1));
+}
+
 }  // namespace bind

@@ -4,7 +4,10 @@ namespace vorne {
 
 void RegisterShellBindings(bind::Env& env) {
     RegisterBootBindings(env);
+    RegisterCoreServicesBindings(env);
     RegisterUtilityBindings(env);
+    RegisterContentBindings(env);
+    RegisterNetBindings(env);
     RegisterFileBindings(env);
 }
 
