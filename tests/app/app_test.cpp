@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/scratch_folder.h"
+#include "tools/loopback-server/loopback_server.h"
 
 namespace vorne_test {
 namespace {
@@ -72,6 +73,16 @@ TEST(Program, BootFailureEndsWithNonZero) {
     // No driver bundle anywhere: the fetch fails and nothing can run.
     Result missing = RunVorne("'" + content.path().string() + "' --fast --persistent '" + data.path().string() + "'");
     EXPECT_NE(missing.code, 0) << missing.output;
+}
+
+TEST(Program, DemoTalksToTheGameServer) {
+    ScratchFolder data{"app-server"};
+    vorne::loopback::Server server;
+    Result r = RunVorne("--fast --persistent '" + data.path().string() + "' --server 127.0.0.1:" +
+                        std::to_string(server.Port()));
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const char* line : {"net: state 2", "reply 1 of 4", "text=\"你好\"", "reply 4 of 4", "net: state 3"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
 TEST(Program, BadOptionsPrintUsage) {

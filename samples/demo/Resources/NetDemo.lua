@@ -63,14 +63,15 @@ connector._stateChangedCallback = function(state)
     end
 end
 
--- Give up when the server never answers, counting game time in the host's frame handler.
+-- Give up when the server never answers. The network runs in real time whatever the frame
+-- pacing (--fast runs frames back to back), so the wait is measured on the real clock.
 local host_slots = Native.Main.Instance.LuaManager
 local previous = host_slots._onUpdate
-local waited = 0
+local Time = Native.Engine.Time
+local started = Time.realtimeSinceStartup
 host_slots._onUpdate = function(dt, unscaled)
     if previous then previous(dt, unscaled) end
-    waited = waited + unscaled
-    if waited > GIVE_UP_SECONDS and not finished then
+    if Time.realtimeSinceStartup - started > GIVE_UP_SECONDS and not finished then
         finish("net: no answer from the server, giving up")
     end
 end
