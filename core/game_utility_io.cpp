@@ -1,5 +1,6 @@
 // File primitives of the shell (vorne::file_io).
 #include <fcntl.h>
+#include "core/utf8.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,24 +298,6 @@ std::vector<std::string> ListFolders(const std::string& folder) {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::uint32_t ReadUnit(const unsigned char* p, int size, bool big) {
     std::uint32_t v = 0;

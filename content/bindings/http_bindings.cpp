@@ -1,0 +1,149 @@
+// Script surface of the small HTTP helpers: BriselWebRequest, SimpleHttp with HttpInfo and its
+// one-shot request object, and DownLoadUtil.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/brisel_web_request.h"
+#include "content/down_load_util.h"
+#include "content/http_info.h"
+#include "content/simple_http.h"
+#include "core/bindings/shell_bindings.h"
+#include "engine/web/www_form.h"
+#include "lua/class_builder.h"
+#include "lua/function.h"
+#include "lua/table.h"
+
+namespace vorne {
+
+namespace {
+
+// A script function held as a SimpleHttp callback; kept recognisable so scripts can read the
+// field back.
+struct ScriptRequestCallback {
+    bind::Function f;
+    void operator()(const std::shared_ptr<OneShotRequest>& www) const { f.Call(www); }
+};
+
+HttpInfo::Callback RequestCallbackOf(bind::Function f) {
+    if (!f) return nullptr;
+    return ScriptRequestCallback{std::move(f)};
+}
+
+BriselWebRequest::Callback TextCallbackOf(bind::Function f) {
+    if (!f) return nullptr;
+    return [f](const std::optional<std::string>& text) { f.Call(text); };
+}
+
+// The text keys of a script table with text or number values (other entries are skipped).
+std::map<std::string, std::string> TextMap(lua_State* L, const bind::Table& t) {
+    std::map<std::string, std::string> out;
+    if (t.IsNull()) return out;
+    t.Push(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)) {
+            std::size_t kn = 0, vn = 0;
+            const char* k = lua_tolstring(L, -2, &kn);
+            lua_pushvalue(L, -1);  // converts a copy, so lua_next still sees the original key
+            const char* v = lua_tolstring(L, -1, &vn);
+            out.emplace(std::string(k, kn), std::string(v, vn));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return out;
+}
+
+bind::Table TableOf(lua_State* L, const std::map<std::string, std::string>& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+        lua_pushlstring(L, k.data(), k.size());
+        lua_pushlstring(L, v.data(), v.size());
+        lua_rawset(L, -3);
+    }
+    bind::Table t = bind::Table::FromStack(L, -1);
+    lua_pop(L, 1);
+    return t;
+}
+
+}  // namespace
+
+void RegisterHttpBindings(bind::Env& env) {
+    std::initializer_list<std::pair<std::string_view, lua_Integer>> httpTypes{{"GET", 0}, {"POST", 1}};
+
+    bind::Class<BriselWebRequest>(env, "BriselWebRequest")
+        .Base<engine::Behaviour>()
+        .StaticProperty("instance", [] { return BriselWebRequest::instance.get(); })
+        .StaticProperty("Instance", [] { return BriselWebRequest::Instance(); })
+        .StaticMethod("SendRequest", [](std::optional<std::string> url, bind::Function cb, int timeOut) {
+            BriselWebRequest::SendRequest(url, TextCallbackOf(std::move(cb)), timeOut);
+        })
+        .StaticMethod("SendPostRequest",
+                      [](std::optional<std::string> url, bind::Function cb, const engine::WWWForm& form, int timeout) {
+                          BriselWebRequest::SendPostRequest(url, TextCallbackOf(std::move(cb)), form, timeout);
+                      })
+        .Method("StartHttp", [](BriselWebRequest& self, std::optional<std::string> url, bind::Function cb, int timeOut) {
+            self.StartHttp(url, TextCallbackOf(std::move(cb)), timeOut);
+        })
+        .Method("StartPostHttp", [](BriselWebRequest& self, std::optional<std::string> url, bind::Function cb,
+                                    const engine::WWWForm& form, int timeout) {
+            self.StartPostHttp(url, TextCallbackOf(std::move(cb)), form, timeout);
+        });
+
+    bind::Class<OneShotRequest>(env, "OneShotRequest")
+        .Property("url", [](const OneShotRequest& r) { return r.url(); })
+        .Property("isDone", &OneShotRequest::isDone)
+        .Property("error", &OneShotRequest::error)
+        .Property("text", &OneShotRequest::text)
+        .Property("bytes", &OneShotRequest::bytes)
+        .Property("responseCode", [](const OneShotRequest& r) { return static_cast<lua_Integer>(r.responseCode()); })
+        .Property("progress", &OneShotRequest::progress)
+        .Method("Dispose", &OneShotRequest::Dispose);
+
+    bind::Class<HttpInfo>(env, "HttpInfo")
+        .Constructor<>()
+        .Field("url", &HttpInfo::url)
+        .Property("type", [](const HttpInfo& i) { return static_cast<int>(i.type); },
+                  [](HttpInfo& i, int t) { i.type = t == 1 ? HTTP_TYPE::POST : HTTP_TYPE::GET; })
+        .Property("formData", [](lua_State* L, const HttpInfo& i) { return TableOf(L, i.formData); },
+                  [](lua_State* L, HttpInfo& i, bind::Table t) { i.formData = TextMap(L, t); })
+        .Field("byteData", &HttpInfo::byteData)
+        .Field("timeOut", &HttpInfo::timeOut)
+        .Property("callbackDel",
+                  [](const HttpInfo& i) -> bind::Function {
+                      auto* s = i.callbackDel.target<ScriptRequestCallback>();
+                      return s ? s->f : bind::Function();
+                  },
+                  [](HttpInfo& i, bind::Function f) { i.callbackDel = RequestCallbackOf(std::move(f)); })
+        .Enum("HTTP_TYPE", httpTypes);
+
+    bind::Class<SimpleHttp>(env, "SimpleHttp")
+        .Base<engine::Behaviour>()
+        .Field("m_info", &SimpleHttp::m_info)
+        .Field("m_www", &SimpleHttp::m_www)
+        .Field("m_during", &SimpleHttp::m_during)
+        .StaticMethod("newInstance", [] { return SimpleHttp::newInstance(); })
+        .StaticMethod("HttpPost", [](lua_State* L, const std::string& url, bind::Table formData,
+                                     std::optional<std::vector<std::uint8_t>> byteData, bind::Function cb, float timeOut) {
+            SimpleHttp::HttpPost(url, TextMap(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+                                 RequestCallbackOf(std::move(cb)), timeOut);
+        })
+        .StaticMethod("HttpGet", [](lua_State* L, const std::string& url, bind::Table formData,
+                                    std::optional<std::vector<std::uint8_t>> byteData, bind::Function cb, float timeOut) {
+            SimpleHttp::HttpGet(url, TextMap(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+                                RequestCallbackOf(std::move(cb)), timeOut);
+        })
+        .Method("StartHttp", [](SimpleHttp& self, std::shared_ptr<HttpInfo> info) { self.StartHttp(std::move(info)); })
+        .Enum("HTTP_TYPE", httpTypes);
+
+    bind::Class<DownLoadUtil>(env, "DownLoadUtil")
+        .StaticMethod("Download", [](const std::string& url, bind::Function f) { DownLoadUtil::Download(url, std::move(f)); })
+        .StaticMethod("DownloadAssetFileAsync",
+                      [](const std::string& url, bind::Function f) { DownLoadUtil::DownloadAssetFileAsync(url, std::move(f)); });
+}
+
+}  // namespace vorne
