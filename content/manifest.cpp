@@ -2,19 +2,14 @@
 
 #include <unordered_map>
 
+#include "content/asset_bundle_manager.h"
 #include "content/asset_bundle_utility.h"
 #include "core/game_utility.h"
 #include "core/logger.h"
 
 namespace vorne::AssetBundles {
 
-namespace {
-// The manager's name for the manifest bundle; kept here so the manifest does not need the
-// manager's header (the manager answers the same constant).
-constexpr const char* kManifestBundleName = "AssetBundles";
-}  // namespace
-
-Manifest::Manifest() : assetbundleName_(kManifestBundleName) {
+Manifest::Manifest() : assetbundleName_(AssetBundleManager::ManifestBundleName()) {
     if (assetbundleName_.empty()) Logger::LogError("You should set ManifestBundleName first!");
     if (patches.ctor) patches.ctor.Call(this);
 }

@@ -108,7 +108,7 @@ void RegisterHttpBindings(bind::Env& env) {
         .Constructor<>()
         .Field("url", &HttpInfo::url)
         .Property("type", [](const HttpInfo& i) { return static_cast<int>(i.type); },
-                  [](HttpInfo& i, int t) { i.type = t == 1 ? HTTP_TYPE::POST : HTTP_TYPE::GET; })
+                  [](HttpInfo& i, int t) { i.type = static_cast<HTTP_TYPE>(t); })  // StartHttp ignores others
         .Property("formData", [](lua_State* L, const HttpInfo& i) { return TableOf(L, i.formData); },
                   [](lua_State* L, HttpInfo& i, bind::Table t) { i.formData = TextMap(L, t); })
         .Field("byteData", &HttpInfo::byteData)

@@ -9,6 +9,7 @@ void RegisterShellBindings(bind::Env& env) {
     RegisterContentBindings(env);
     RegisterNetBindings(env);
     RegisterFileBindings(env);
+    RegisterBundleBindings(env);
     RegisterHttpBindings(env);
 }
 

@@ -15,6 +15,7 @@ void RegisterUtilityBindings(bind::Env& env);       // core/bindings/utility_bin
 void RegisterContentBindings(bind::Env& env);       // content/bindings/content_bindings.cpp
 void RegisterNetBindings(bind::Env& env);           // content/bindings/net_bindings.cpp
 void RegisterFileBindings(bind::Env& env);          // content/bindings/file_bindings.cpp
+void RegisterBundleBindings(bind::Env& env);        // content/bindings/bundle_bindings.cpp
 void RegisterHttpBindings(bind::Env& env);          // content/bindings/http_bindings.cpp
 
 }  // namespace vorne

@@ -85,6 +85,24 @@ TEST(Program, DemoTalksToTheGameServer) {
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
+TEST(Program, RecordedInputReachesTheScriptCallbacks) {
+    ScratchFolder content{"app-input"}, data{"app-input-data"};
+    content.Write("Resources/versioninfo.json", R"({"version":"1"})");
+    content.Write("Resources/DriverMain.lua", R"(
+        local IM = Native.InputManager
+        IM.RegistKeyDown(97)
+        IM.SetKeyDownCallback(function(code) print("key down " .. code) end)
+        IM.SetTouchBeganCallback(function(finger, x, y) print(string.format("touch %d %g %g", finger, x, y)) end)
+    )");
+    content.Write("input.txt", "# a key, then a finger\n2 key down 97\n3 touch began 0 100 200\nnot a line\n");
+    Result r = RunVorne("'" + content.path().string() + "' --direct --fast --frames 5 --input '" +
+                        (content.path() / "input.txt").string() + "' --persistent '" + data.path().string() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("key down 97"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("touch 0 100 200"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("input.txt:4:"), std::string::npos) << r.output;  // the malformed line is named
+}
+
 TEST(Program, BadOptionsPrintUsage) {
     for (const char* args : {"--frames", "--frames x", "--bogus", "--server nocolon"}) {
         Result r = RunVorne(args);

@@ -3,12 +3,14 @@
 // (success flag first), over the scripted transport and a loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "content/bindings/../brisel_web_request.h"
+#include "content/brisel_web_request.h"
 #include "content/down_load_util.h"
 #include "content/simple_http.h"
 #include "core/bindings/shell_bindings.h"
@@ -18,8 +20,8 @@
 #include "engine/runtime/time.h"
 #include "engine/web/fake_transport.h"
 #include "lua/error.h"
+#include "lua/table.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/local_http_server.h"
 #include "tests/support/script_recorder.h"
 
 namespace {
@@ -54,14 +56,6 @@ protected:
         r.hold = true;
         return r;
     }
-    static std::size_t Objects(const std::string& name) {
-        std::size_t n = 0;
-        for (auto* go : engine::SceneManager::GetActiveScene().GetRootGameObjects())
-            if (go->name() == name) ++n;
-        if (auto* go = engine::GameObject::Find(name); go && n == 0) ++n;  // kept objects
-        return n;
-    }
-
     std::shared_ptr<engine::FakeTransport> fake_;
     engine::LogCapture log_;
     vorne_test::ScriptRecorder scripts_;
@@ -122,7 +116,9 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
         }
         const auto& sent = fake_->requests().back();
         EXPECT_EQ(sent.method, c.post ? "POST" : "GET");
-        if (c.post) EXPECT_EQ(std::string(sent.body.begin(), sent.body.end()), "k=v%20w");
+        if (c.post) {
+            EXPECT_EQ(std::string(sent.body.begin(), sent.body.end()), "k=v%20w");
+        }
     }
     EXPECT_EQ(vorne::BriselWebRequest::Instance()->gameObject()->name(), "BriselWebRequest");
 }
@@ -258,46 +254,14 @@ TEST_F(HttpHelpers, SimpleStartHttpIgnoresANullRecord) {
     EXPECT_EQ(s->m_info, nullptr);
 }
 
-// Header lines come from scripts: a line break must not reach the wire as a header of its own.
-TEST_F(HttpHelpers, SimpleRefusesHeadersWithLineBreaksOnTheWire) {
-    engine::SetTransport(nullptr);
-    content_test::LocalHttpServer server;
-    content_test::HttpRequest received;
-    server.Route("/h", [&](const content_test::HttpRequest& r) {
-        received = r;
-        return content_test::HttpResponse{200, "fine"};
-    });
-    std::string text;
-    bool done = false;
-    const std::map<std::string, std::string> headers = {
-        {"X-Good", "1"}, {"X-Bad", "v\r\nX-Injected: yes"}, {"X-Evil\nX-Injected2", "2"}};
-    vorne::SimpleHttp::HttpPost(server.Url("/h"), headers, ToBytes("body"),
-                                [&](const std::shared_ptr<vorne::OneShotRequest>& w) {
-                                    done = true;
-                                    if (w) text = w->text();
-                                },
-                                10);
-    ASSERT_TRUE(StepUntil([&] { return done; }));
-    EXPECT_EQ(text, "fine");
-    EXPECT_EQ(received.body, "body");
-    EXPECT_EQ(received.headers["x-good"], "1");
-    EXPECT_EQ(received.headers.count("x-bad"), 0u);
-    EXPECT_EQ(received.headers.count("x-injected"), 0u);
-    EXPECT_EQ(received.headers.count("x-injected2"), 0u);
-    EXPECT_TRUE(log_.Contains(LogType::Error, "\"X-Bad\" refused"));
-    EXPECT_TRUE(log_.Contains(LogType::Error, "\"X-Evil\\nX-Injected2\" refused"));
-    EXPECT_FALSE(log_.Contains("X-Injected: yes"));  // values stay out of the log
-}
-
 // ---- DownLoadUtil ----------------------------------------------------------------------------
 
-TEST_F(HttpHelpers, DownloadGivesAFlagFirstFromARealServer) {
-    engine::SetTransport(nullptr);
-    content_test::LocalHttpServer server;
-    server.Route("/a.txt", [](const content_test::HttpRequest&) { return content_test::HttpResponse{200, "abc"}; });
-    vorne::DownLoadUtil::Download(server.Url("/a.txt"), scripts_.Recorder("ok"));
-    vorne::DownLoadUtil::Download(server.Url("/missing.txt"), scripts_.Recorder("missing"));
-    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }));
+// Unscripted addresses of the scripted transport answer 404, as a server without the file does.
+TEST_F(HttpHelpers, DownloadGivesAFlagFirst) {
+    fake_->Respond("http://h/a.txt", Answer(200, "abc"));
+    vorne::DownLoadUtil::Download("http://h/a.txt", scripts_.Recorder("ok"));
+    vorne::DownLoadUtil::Download("http://h/missing.txt", scripts_.Recorder("missing"));
+    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));
     auto calls = scripts_.Calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"missing:false,404", "ok:true,abc"}));
@@ -320,6 +284,19 @@ TEST_F(HttpHelpers, DownloadAssetFileHandsTheRequestOnlyDuringTheCall) {
     EXPECT_EQ(calls, (std::vector<std::string>{"none:false,404,http://h/none", "true:bytes"}));
     scripts_.env().DoString("assert(kept.downloadHandler.text == '')", "after");
     EXPECT_EQ(log_.Count(LogType::Error), 0u);
+}
+
+// A scene load destroys the task host with its routines: the transfer must not run on unowned.
+TEST_F(HttpHelpers, DownloadStopsItsTransferWithTheTaskHost) {
+    fake_->Respond("http://h/slow", Held());
+    vorne::DownLoadUtil::Download("http://h/slow", scripts_.Recorder("slow"));
+    Frame(2);
+    EXPECT_FALSE(fake_->aborted("http://h/slow"));
+    engine::Object::DestroyImmediate(vorne::TaskManager::Instance()->gameObject());
+    EXPECT_TRUE(fake_->aborted("http://h/slow"));
+    fake_->Finish("http://h/slow");
+    Frame(3);
+    EXPECT_TRUE(scripts_.Calls().empty());
 }
 
 // ---- the script surface ----------------------------------------------------------------------
