@@ -172,7 +172,6 @@ void AssetBundleManager::CacheAssets(const std::string& assetbundleName, engine:
     }
     if (!assetsPathMapping) return;
     engine::AssetBundle* bundle = entry->second.get();
-    // Copied: a patched path map may hand out a list that the next call replaces.
     const std::vector<std::string> names = assetsPathMapping->GetAllAssetNames(assetbundleName);
     for (const std::string& name : names) {
         if (assetsCaching.contains(name)) continue;
@@ -348,6 +347,12 @@ void AssetBundleManager::OnProsessingWebRequester() {
     while (static_cast<int>(prosessingWebRequester.size()) < MAX_ASSETBUNDLE_CREATE_NUM && !webRequesterQueue.empty()) {
         auto creater = std::move(webRequesterQueue.front());
         webRequesterQueue.pop_front();
+        if (creater->noCache && creater->IsDone()) {
+            // A plain download its caller disposed before it started: nothing to fetch.
+            if (auto it = webRequesting.find(creater->assetbundleName); it != webRequesting.end() && it->second == creater)
+                webRequesting.erase(it);
+            continue;
+        }
         creater->Start();
         prosessingWebRequester.push_back(std::move(creater));
     }
@@ -364,15 +369,18 @@ void AssetBundleManager::OnProsessingAssetBundleAsyncLoader() {
         loader->Update();
         if (!loader->IsDone()) return false;
         const std::string name = loader->assetbundleName;
-        // The bundle keeps one set of dependency references while it is cached; the set of an
-        // overlapping load of the same bundle goes back at once, so nothing stays counted.
+        const int count = DecreaseReferenceCount(name);
+        // A resident bundle keeps one set of dependency references while it stays cached, so its
+        // dependencies stay with it. Every other finished load gives its set back now: holding it
+        // on a bundle that stays only for another reason would leak it, and two bundles holding
+        // each other's would never come free.
         if (!loader->dependencies().empty()) {
-            if (dependencyHolds_.contains(name) || !assetbundlesCaching.contains(name))
-                ReleaseDependencies(loader->dependencies(), false);
-            else
+            if (IsAssetBundleResident(name) && assetbundlesCaching.contains(name) && !dependencyHolds_.contains(name))
                 dependencyHolds_.emplace(name, loader->dependencies());
+            else
+                ReleaseDependencies(loader->dependencies(), false);
         }
-        if (DecreaseReferenceCount(name) <= 0) UnloadAssetBundle(name, false, false, true);
+        if (count <= 0) UnloadAssetBundle(name, false, false, true);
         return true;
     });
 }

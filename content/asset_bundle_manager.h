@@ -9,10 +9,9 @@
 // `manifest` and `assetsPathMapping`.
 //
 // References: one per bundle loader that asked for a bundle (its own name and each dependency)
-// and one per queued or running requester. A finished bundle loader hands the references it took
-// for the dependencies to the bundle while it stays cached (one set per cached bundle; an
-// overlapping load of the same bundle gives its set back at once), and the set goes when the
-// bundle is unloaded. Main thread only.
+// and one per queued or running requester. A finished bundle loader gives its references back;
+// only a resident bundle keeps one set of dependency references while it stays cached (so its
+// dependencies stay with it), and that set goes when the bundle is unloaded. Main thread only.
 #include <deque>
 #include <memory>
 #include <optional>

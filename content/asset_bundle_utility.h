@@ -24,10 +24,11 @@ struct AssetBundleConfig {
     static constexpr const char* localSvrAppPath = "Editor/AssetBundle/LocalServer/AssetBundleServer.exe";
 };
 
-// One path-map entry.
+// One path-map entry. The texts are views of the path map's own copy of the map text, valid as
+// long as the map lives.
 struct ResourcesMapItem {
-    std::string assetbundleName;
-    std::string assetName;
+    std::string_view assetbundleName;
+    std::string_view assetName;
 };
 
 class Versions {};

@@ -91,9 +91,10 @@ std::vector<std::string> Manifest::CompareTo(Manifest* other) {
     std::unordered_map<std::string, engine::Hash128> mine;
     if (engine::AssetBundleManifest* m = manifest.get())
         for (const auto& b : m->bundles()) mine.emplace(b.name, b.hash);
+    // Hashes are looked up by name on both sides, so a name listed twice compares the same entry.
     for (const auto& b : theirs->bundles()) {
         auto it = mine.find(b.name);
-        if (it == mine.end() || it->second != b.hash) out.push_back(b.name);
+        if (it == mine.end() || it->second != theirs->GetAssetBundleHash(b.name)) out.push_back(b.name);
     }
     return out;
 }

@@ -9,10 +9,20 @@
 //   vorne-pack aes-encrypt IN -o OUT               any file -> tagged AES form ("Morvex" + AES)
 //   vorne-pack aes-decrypt IN -o OUT               tagged AES form -> plain text
 //   vorne-pack dump IN                             table of entries of a plain or scrambled bundle
+//   vorne-pack bundles LAYOUT -o OUTDIR [--md5 NAME]
+//       a set of content bundles from a layout file: lines "bundle NAME [DEPENDENCY...]" open a
+//       bundle, lines "asset PACKAGE_PATH [SOURCE]" add an asset to it (payload: SOURCE, else the
+//       file at PACKAGE_PATH, both beside the layout file, else the path itself as text); "#"
+//       starts a comment. Writes every bundle, the dependency manifest bundle "AssetBundles",
+//       the path map "AssetsMap.bytes" (also as its bundle assetsmap_bytes.assetbundle) and the
+//       MD5 list of the bundle files (NAME, default "md5list.txt")
 //
 // Key options (defaults and environment variables: content/content_keys.h):
 //   --scramble-key KEY (6 ASCII)  --aes-key KEY (32 ASCII)  --aes-iv IV (16 ASCII)
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,12 +30,14 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/aes_encrypt.h"
 #include "content/bundle_scramble.h"
 #include "content/content_keys.h"
+#include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/bundle_format.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +52,7 @@ int Usage() {
                  "       vorne-pack aes-encrypt IN -o OUT\n"
                  "       vorne-pack aes-decrypt IN -o OUT\n"
                  "       vorne-pack dump IN\n"
+                 "       vorne-pack bundles LAYOUT -o OUTDIR [--md5 NAME]\n"
                  "key options: --scramble-key KEY --aes-key KEY --aes-iv IV\n";
     return 2;
 }
@@ -89,6 +102,7 @@ struct Args {
     std::vector<std::string> positional;
     std::string out;
     std::string name;
+    std::string md5 = "md5list.txt";
     bool scramble = false;
     int head = 0;
 };
@@ -197,6 +211,148 @@ int Dump(const Args& a) {
     return 0;
 }
 
+
+// ---- bundles: a content set for the bundle manager ------------------------------------------
+
+constexpr const char* kPackageRoot = "Assets/GameRes/";
+
+// The bundle name rule of the shell: spaces removed, "." -> "_", ".assetbundle", lower case.
+std::string BundleNameOf(const std::string& packagePath) {
+    std::string out;
+    for (char c : packagePath) {
+        if (c == ' ') continue;
+        out.push_back(c == '.' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return out + ".assetbundle";
+}
+
+std::string Md5Hex(const Bytes& b, engine::Hash128* raw = nullptr) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(b.data(), b.size(), digest, &n, EVP_md5(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < n; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 15]);
+        if (raw && i < raw->bytes.size()) raw->bytes[i] = digest[i];
+    }
+    return out;
+}
+
+// Names and paths written below OUTDIR must stay inside it.
+bool SafeRelative(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
+    for (const auto& part : fs::path(p)) {
+        if (part == ".." || part == ".") return false;
+    }
+    return true;
+}
+
+struct LayoutBundle {
+    std::string name;
+    std::vector<std::string> deps;
+    std::vector<engine::BundleEntry> entries;
+};
+
+int Bundles(const Args& a) {
+    if (a.positional.size() != 1 || a.out.empty()) return Usage();
+    const fs::path layoutPath = a.positional[0];
+    auto layout = ReadFile(layoutPath);
+    if (!layout) {
+        std::cerr << "vorne-pack: cannot read " << layoutPath << "\n";
+        return 1;
+    }
+    const fs::path base = layoutPath.parent_path();
+    std::vector<LayoutBundle> bundles;
+    std::map<std::string, std::string> assetOwner;  // package path -> bundle
+    std::string mapText;
+    std::istringstream in(std::string(layout->begin(), layout->end()));
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        std::cerr << "vorne-pack: " << layoutPath.string() << ":" << lineNo << ": " << why << "\n";
+        return 1;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::string kind;
+        if (!(words >> kind)) continue;
+        if (kind == "bundle") {
+            LayoutBundle b;
+            if (!(words >> b.name) || !SafeRelative(b.name)) return fail("bundle needs a relative name");
+            for (std::string d; words >> d;) b.deps.push_back(d);
+            for (const auto& other : bundles)
+                if (other.name == b.name) return fail("bundle " + b.name + " named twice");
+            bundles.push_back(std::move(b));
+        } else if (kind == "asset") {
+            if (bundles.empty()) return fail("asset before any bundle");
+            std::string path, source;
+            if (!(words >> path)) return fail("asset needs a package path");
+            words >> source;
+            if (path.find(',') != std::string::npos) return fail("a package path cannot hold a comma");
+            if (auto [it, fresh] = assetOwner.emplace(path, bundles.back().name); !fresh)
+                return fail("asset " + path + " is already in " + it->second);
+            const fs::path from = base / (source.empty() ? path : source);
+            std::optional<Bytes> payload;
+            if (!source.empty() || fs::is_regular_file(from)) {
+                payload = ReadFile(from);
+                if (!payload) return fail("cannot read " + from.string());
+            } else {
+                payload = Bytes(path.begin(), path.end());
+            }
+            const std::string objectName = fs::path(path).filename().string();
+            bundles.back().entries.push_back(
+                {objectName, kPackageRoot + path, engine::BundleEntryType::Binary, std::move(*payload)});
+            mapText += bundles.back().name + "," + path + "\n";
+        } else {
+            return fail("unknown line kind " + kind);
+        }
+    }
+    for (const auto& b : bundles)
+        for (const auto& d : b.deps)
+            if (std::none_of(bundles.begin(), bundles.end(), [&](const LayoutBundle& o) { return o.name == d; }))
+                return fail("bundle " + b.name + " depends on unknown bundle " + d);
+
+    // The path map travels as its own bundle too, the way the scripts load it.
+    LayoutBundle mapBundle;
+    mapBundle.name = BundleNameOf("AssetsMap.bytes");
+    mapBundle.entries.push_back({"AssetsMap.bytes", std::string(kPackageRoot) + "AssetsMap.bytes",
+                                 engine::BundleEntryType::Text, Bytes(mapText.begin(), mapText.end())});
+    bundles.push_back(std::move(mapBundle));
+
+    const fs::path out = a.out;
+    std::vector<engine::ManifestBundleInfo> infos;
+    std::string md5;
+    for (const auto& b : bundles) {
+        Bytes bytes = engine::WriteBundle(b.name, b.entries);
+        engine::ManifestBundleInfo info;
+        info.name = b.name;
+        const std::string hex = Md5Hex(bytes, &info.hash);
+        info.dependencies = b.deps;
+        infos.push_back(std::move(info));
+        md5 += b.name + ":" + hex + "\n";
+        if (!WriteFile(out / b.name, bytes)) {
+            std::cerr << "vorne-pack: cannot write " << (out / b.name) << "\n";
+            return 1;
+        }
+    }
+    Bytes manifest = engine::WriteBundle(
+        "AssetBundles", {{"AssetBundleManifest", "AssetBundleManifest", engine::BundleEntryType::Manifest,
+                          engine::AssetBundleManifest::Encode(infos)}});
+    md5 += std::string("AssetBundles:") + Md5Hex(manifest) + "\n";
+    if (!WriteFile(out / "AssetBundles", manifest) || !WriteFile(out / "AssetsMap.bytes", Bytes(mapText.begin(), mapText.end())) ||
+        !SafeRelative(a.md5) || !WriteFile(out / a.md5, Bytes(md5.begin(), md5.end()))) {
+        std::cerr << "vorne-pack: cannot write into " << out << "\n";
+        return 1;
+    }
+    std::cout << "vorne-pack: " << bundles.size() << " bundles, " << assetOwner.size() << " assets -> " << out.string()
+              << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +372,9 @@ int main(int argc, char** argv) {
         } else if (s == "--name") {
             if (!(v = value())) return Usage();
             a.name = *v;
+        } else if (s == "--md5") {
+            if (!(v = value())) return Usage();
+            a.md5 = *v;
         } else if (s == "--scramble") {
             a.scramble = true;
         } else if (s == "--head") {
@@ -248,6 +407,7 @@ int main(int argc, char** argv) {
             a.command == "aes-decrypt")
             return Transform(a);
         if (a.command == "dump") return Dump(a);
+        if (a.command == "bundles") return Bundles(a);
     } catch (const std::exception& e) {
         std::cerr << "vorne-pack: " << e.what() << "\n";
         return 1;

@@ -1,0 +1,132 @@
+#pragma once
+// Shared pieces of the bundle tests: data folders in a scratch folder, content made by vorne-pack
+// into the shipped folder, a live player stepped by hand, and the manager set up the way the
+// scripts' Initialize replacement does it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/asset_async_loader.h"
+#include "content/asset_bundle_async_loader.h"
+#include "content/asset_bundle_manager.h"
+#include "content/asset_bundle_requester.h"
+#include "content/asset_bundle_utility.h"
+#include "content/assets_path_mapping.h"
+#include "content/manifest.h"
+#include "core/define.h"
+#include "engine/assets/asset_bundle.h"
+#include "engine/assets/asset_store.h"
+#include "engine/assets/text_asset.h"
+#include "engine/device/application.h"
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/web/web_transport.h"
+#include "tests/support/frame_driver.h"
+#include "tests/support/scratch_folder.h"
+
+namespace bundles_test {
+
+namespace fs = std::filesystem;
+using namespace vorne::AssetBundles;
+
+inline void ResetPools() {
+    AssetBundleRequester::pool = {};
+    VorneWebAssetRequester::pool = {};
+    WebAssetRequester::pool = {};
+    AssetBundleAsyncLoader::pool = {};
+    AssetAsyncLoader::pool = {};
+}
+
+inline std::string Text(engine::Object* o) {
+    auto* t = dynamic_cast<engine::TextAsset*>(o);
+    return t ? std::string(t->text()) : std::string("<none>");
+}
+
+class BundleFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shipped_root_ = scratch_.path() / "shipped";
+        data_root_ = scratch_.path() / "data";
+        fs::create_directories(shipped_root_);
+        fs::create_directories(data_root_);
+        engine::Application::SetStreamingAssetsPath(shipped_root_.string());
+        engine::Application::SetPersistentDataPath(data_root_.string());
+        vorne::Define::Reset();
+        vorne::Define::EnsureInitialized();
+        shipped_ = vorne::Define::streamingAssetsPath;
+        ResetPools();
+        driver_ = std::make_unique<vorne_test::FrameDriver>();
+    }
+    void TearDown() override {
+        driver_.reset();
+        ResetPools();
+        engine::AssetBundle::UnloadAllAssetBundles(true);
+        engine::AssetStore::Clear();
+        vorne::Define::Reset();
+    }
+
+    static std::string Tool() { return std::string(VORNE_BINARY_DIR) + "/tools/vorne-pack/vorne-pack"; }
+
+    // Runs vorne-pack over a layout into `out` (the shipped bundle folder by default).
+    bool Pack(const std::string& layout, std::string out = {}) {
+        if (!fs::exists(Tool())) return false;
+        if (out.empty()) out = shipped_;
+        const fs::path src = scratch_.path() / "src";
+        fs::create_directories(src);
+        {
+            std::ofstream f(src / "layout.txt", std::ios::binary | std::ios::trunc);
+            f << layout;
+        }
+        const std::string cmd = "'" + Tool() + "' bundles '" + (src / "layout.txt").string() + "' -o '" + out +
+                                "' > /dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+
+    AssetBundleManager* Manager() { return AssetBundleManager::Instance(); }
+
+    // What the scripts' Initialize replacement does: the manifest from the manifest bundle and the
+    // path map from its bundle, both taken from the shipped folder.
+    void LoadManifestAndMap(const std::string& folder = {}) {
+        const std::string dir = folder.empty() ? shipped_ : folder;
+        auto* mgr = Manager();
+        auto manifest = std::make_shared<Manifest>();
+        manifest->LoadFromAssetbundle(engine::AssetBundle::LoadFromFile(dir + "AssetBundles"));
+        mgr->manifest = manifest;
+        auto map = std::make_shared<AssetsPathMapping>();
+        engine::AssetBundle* mapBundle = engine::AssetBundle::LoadFromFile(dir + "assetsmap_bytes.assetbundle");
+        ASSERT_NE(mapBundle, nullptr);
+        map->Initialize(Text(mapBundle->LoadAsset("AssetsMap.bytes")));
+        mapBundle->Unload(false);
+        mgr->assetsPathMapping = map;
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) driver_->Step();
+    }
+    // Steps frames until pred holds. File and HTTP transfers run on the transport's threads and
+    // need wall time, so this gives up after a generous deadline instead of looping forever.
+    bool StepUntil(const std::function<bool()>& pred, int max_seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
+        while (!pred()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frame();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    vorne_test::ScratchFolder scratch_{"bundles"};
+    fs::path shipped_root_;
+    fs::path data_root_;
+    std::string shipped_;
+    std::unique_ptr<vorne_test::FrameDriver> driver_;
+};
+
+}  // namespace bundles_test
