@@ -30,7 +30,7 @@ class BundleManager : public BundleFixture {
 protected:
     void SetUp() override {
         BundleFixture::SetUp();
-        if (!fs::exists(Tool())) GTEST_SKIP() << "vorne-pack not built";
+        if (!fs::exists(Tool())) FAIL() << "vorne-pack not built";
     }
     // Nothing queued, running, counted or cached: what every finished scenario must come back to.
     void ExpectIdle() {
@@ -293,7 +293,7 @@ class PackTool : public BundleFixture {
 protected:
     void SetUp() override {
         BundleFixture::SetUp();
-        if (!fs::exists(Tool())) GTEST_SKIP() << "vorne-pack not built";
+        if (!fs::exists(Tool())) FAIL() << "vorne-pack not built";
     }
 };
 

@@ -16,7 +16,7 @@ class Scripts : public BundleFixture {
 protected:
     void SetUp() override {
         BundleFixture::SetUp();
-        if (!fs::exists(Tool())) GTEST_SKIP() << "vorne-pack not built";
+        if (!fs::exists(Tool())) FAIL() << "vorne-pack not built";
         env_ = std::make_unique<bind::Env>();
         vorne::RegisterShellBindings(*env_);
     }

@@ -250,7 +250,7 @@ TEST_F(ResourceManagerTest, StreamingHandlerOnARequestMakesTheBundleAsynchronous
 TEST_F(ResourceManagerTest, TheDemoDriverBundleBuiltByTheBuildIsScrambledAndHoldsDriverMain) {
     const std::string path = std::string(VORNE_BINARY_DIR) + "/samples/demo/StreamingAssets/android/driver.ab";
     std::ifstream in(path, std::ios::binary);
-    if (!in) GTEST_SKIP() << "demo content not built: " << path;
+    if (!in) FAIL() << "demo content not built: " << path;
     Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(vorne::BundleScramble::IsPlain(stored));
     engine::AssetBundle* bundle = nullptr;

@@ -18,7 +18,7 @@ class VornePackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tool_ = std::string(VORNE_BINARY_DIR) + "/tools/vorne-pack/vorne-pack";
-        if (!fs::exists(tool_)) GTEST_SKIP() << "vorne-pack not built";
+        if (!fs::exists(tool_)) FAIL() << "vorne-pack not built";
         dir_ = fs::temp_directory_path() / ("vorne_pack_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "src/ui/main");
