@@ -40,7 +40,7 @@ std::string FormatArgs(std::string_view f, std::span<const std::string> args) {
                 i += 2;
                 continue;
             }
-            // Try to read {index[,width][:spec]}
+            // Try to read {index[,width][:format]}
             std::size_t j = i + 1;
             long index = 0, width = 0;
             bool negative = false, ok = ReadNumber(f, j, index);

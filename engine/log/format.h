@@ -1,7 +1,7 @@
 #pragma once
 // The one formatter for the "{0}" message formats of the shell.
 // "{N}" is replaced by argument N; "{N,width}" pads (right-aligned, or left with a negative width);
-// "{N:spec}" ignores the spec; "{{" and "}}" stand for braces. A placeholder that names a missing
+// "{N:format}" ignores the format specifier; "{{" and "}}" stand for braces. A placeholder that names a missing
 // argument or is malformed is kept as written, so a bad format never loses the message.
 #include <charconv>
 #include <concepts>
