@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/resource_manager.h"
+#include "content/bindings/script_tables.h"
 #include "core/bindings/shell_bindings.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/audio_clip.h"
@@ -33,27 +34,6 @@ RM::RequestCallback RequestCallbackOf(bind::Function f) {
 RM::BundleCallback BundleCallbackOf(bind::Function f) {
     if (!f) return nullptr;
     return [f](int id, engine::AssetBundle* bundle) { f.Call(id, bundle); };
-}
-
-// The text keys and values of a script table (other entries are skipped).
-std::map<std::string, std::string> FormFields(lua_State* L, const bind::Table& t) {
-    std::map<std::string, std::string> out;
-    if (t.IsNull()) return out;
-    t.Push(L);
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING && (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)) {
-            std::size_t kn = 0, vn = 0;
-            const char* k = lua_tolstring(L, -2, &kn);
-            lua_pushvalue(L, -1);  // tolstring on a copy, so a number key stays a number for lua_next
-            const char* v = lua_tolstring(L, -1, &vn);
-            out.emplace(std::string(k, kn), std::string(v, vn));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return out;
 }
 
 std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
@@ -180,7 +160,7 @@ void RegisterContentBindings(bind::Env& env) {
                       })
         .StaticMethod("VorneWebRequestPost",
                       [](lua_State* L, const std::string& url, bind::Table fields, bind::Function cb, bool autoDispose) {
-                          return RM::VorneWebRequestPost(url, FormFields(L, fields), RequestCallbackOf(cb), autoDispose);
+                          return RM::VorneWebRequestPost(url, TextFields(L, fields), RequestCallbackOf(cb), autoDispose);
                       })
         .StaticMethod("VorneWebRequestGetTexture", [](const std::string& url, bind::Function cb, bool autoDispose) {
             return RM::VorneWebRequestGetTexture(url, RequestCallbackOf(cb), autoDispose);

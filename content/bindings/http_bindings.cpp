@@ -10,6 +10,7 @@
 #include "content/down_load_util.h"
 #include "content/http_info.h"
 #include "content/simple_http.h"
+#include "content/bindings/script_tables.h"
 #include "core/bindings/shell_bindings.h"
 #include "engine/web/www_form.h"
 #include "lua/class_builder.h"
@@ -35,27 +36,6 @@ HttpInfo::Callback RequestCallbackOf(bind::Function f) {
 BriselWebRequest::Callback TextCallbackOf(bind::Function f) {
     if (!f) return nullptr;
     return [f](const std::optional<std::string>& text) { f.Call(text); };
-}
-
-// The text keys of a script table with text or number values (other entries are skipped).
-std::map<std::string, std::string> TextMap(lua_State* L, const bind::Table& t) {
-    std::map<std::string, std::string> out;
-    if (t.IsNull()) return out;
-    t.Push(L);
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING && (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER)) {
-            std::size_t kn = 0, vn = 0;
-            const char* k = lua_tolstring(L, -2, &kn);
-            lua_pushvalue(L, -1);  // converts a copy, so lua_next still sees the original key
-            const char* v = lua_tolstring(L, -1, &vn);
-            out.emplace(std::string(k, kn), std::string(v, vn));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return out;
 }
 
 bind::Table TableOf(lua_State* L, const std::map<std::string, std::string>& m) {
@@ -110,7 +90,7 @@ void RegisterHttpBindings(bind::Env& env) {
         .Property("type", [](const HttpInfo& i) { return static_cast<int>(i.type); },
                   [](HttpInfo& i, int t) { i.type = static_cast<HTTP_TYPE>(t); })  // StartHttp ignores others
         .Property("formData", [](lua_State* L, const HttpInfo& i) { return TableOf(L, i.formData); },
-                  [](lua_State* L, HttpInfo& i, bind::Table t) { i.formData = TextMap(L, t); })
+                  [](lua_State* L, HttpInfo& i, bind::Table t) { i.formData = TextFields(L, t); })
         .Field("byteData", &HttpInfo::byteData)
         .Field("timeOut", &HttpInfo::timeOut)
         .Property("callbackDel",
@@ -129,12 +109,12 @@ void RegisterHttpBindings(bind::Env& env) {
         .StaticMethod("newInstance", [] { return SimpleHttp::newInstance(); })
         .StaticMethod("HttpPost", [](lua_State* L, const std::string& url, bind::Table formData,
                                      std::optional<std::vector<std::uint8_t>> byteData, bind::Function cb, float timeOut) {
-            SimpleHttp::HttpPost(url, TextMap(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+            SimpleHttp::HttpPost(url, TextFields(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
                                  RequestCallbackOf(std::move(cb)), timeOut);
         })
         .StaticMethod("HttpGet", [](lua_State* L, const std::string& url, bind::Table formData,
                                     std::optional<std::vector<std::uint8_t>> byteData, bind::Function cb, float timeOut) {
-            SimpleHttp::HttpGet(url, TextMap(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+            SimpleHttp::HttpGet(url, TextFields(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
                                 RequestCallbackOf(std::move(cb)), timeOut);
         })
         .Method("StartHttp", [](SimpleHttp& self, std::shared_ptr<HttpInfo> info) { self.StartHttp(std::move(info)); })
