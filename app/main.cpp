@@ -11,14 +11,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/define.h"
-#include "core/launch.h"
-#include "core/main.h"
+#include "core/settings/define.h"
+#include "core/settings/launch.h"
+#include "boot/main.h"
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
 #include "engine/input/recorded_input_source.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/player.h"

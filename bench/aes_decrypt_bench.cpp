@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "content/aes_encrypt.h"
-#include "content/content_keys.h"
+#include "content/formats/aes_encrypt.h"
+#include "content/formats/content_keys.h"
 
 namespace {
 

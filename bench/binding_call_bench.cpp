@@ -2,10 +2,10 @@
 // a hand-written lua_CFunction. Both are hoisted into locals, so the figures are the call cost.
 #include <benchmark/benchmark.h>
 
-#include "lua/class_builder.h"
-#include "lua/env.h"
-#include "lua/function.h"
-#include "lua/table.h"
+#include "script/class/class_builder.h"
+#include "script/state/env.h"
+#include "script/state/function.h"
+#include "script/state/table.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int kCallsPerRun = 1000;
 
 struct Fixture {
     Fixture() {
-        bind::Class<Mixer>(env, "Mixer").StaticMethod("Mix", &Mixer::Mix);
+        script::Class<Mixer>(env, "Mixer").StaticMethod("Mix", &Mixer::Mix);
         lua_register(env.L(), "HandMix", &HandMix);
         env.DoString(R"(
             function run_bound(n)
@@ -38,12 +38,12 @@ struct Fixture {
                 for i = 1, n do s = mix(i, 0.5, s) end
                 return s
             end)");
-        bound = env.Global().Get<bind::Function>("run_bound");
-        hand = env.Global().Get<bind::Function>("run_hand");
+        bound = env.Global().Get<script::Function>("run_bound");
+        hand = env.Global().Get<script::Function>("run_hand");
     }
-    bind::Env env;
-    bind::Function bound;
-    bind::Function hand;
+    script::Env env;
+    script::Function bound;
+    script::Function hand;
 };
 
 Fixture& Shared() {
@@ -51,7 +51,7 @@ Fixture& Shared() {
     return f;
 }
 
-void Run(benchmark::State& state, const bind::Function& fn) {
+void Run(benchmark::State& state, const script::Function& fn) {
     for (auto _ : state) benchmark::DoNotOptimize(fn.Call<double>(kCallsPerRun));
     state.SetItemsProcessed(state.iterations() * kCallsPerRun);
     state.counters["ns_per_call"] = benchmark::Counter(

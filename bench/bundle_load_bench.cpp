@@ -12,8 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/asset_bundle_manager.h"
-#include "core/define.h"
+#include "content/bundles/asset_bundle_manager.h"
+#include "core/settings/define.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_store.h"

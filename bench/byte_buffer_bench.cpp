@@ -2,8 +2,8 @@
 // from Lua: ByteBuffer beside string.pack/string.unpack of the same fields, one call per field.
 #include <benchmark/benchmark.h>
 
-#include "core/bindings/shell_bindings.h"
-#include "lua/env.h"
+#include "core/shell_bindings.h"
+#include "script/state/env.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ end
 )";
 
 void Run(benchmark::State& state, const char* function) {
-    bind::Env env;
+    script::Env env;
     vorne::RegisterNetBindings(env);
     env.DoString(kScripts, "bench");
     const std::string call = std::string("__sum = ") + function + "() collectgarbage()";

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "content/net/connector.h"
-#include "core/bindings/shell_bindings.h"
-#include "core/event_manager.h"
-#include "core/timer_manager.h"
-#include "engine/log/log.h"
-#include "lua/env.h"
-#include "lua/table.h"
+#include "core/shell_bindings.h"
+#include "core/bus/event_manager.h"
+#include "core/bus/timer_manager.h"
+#include "engine/base/log.h"
+#include "script/state/env.h"
+#include "script/state/table.h"
 #include "tools/loopback-server/loopback_server.h"
 
 namespace {
@@ -31,7 +31,7 @@ void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
     std::uint64_t frames = 0;
     double seconds = 0;
     {
-        bind::Env env;
+        script::Env env;
         vorne::RegisterNetBindings(env);
         auto c = std::make_shared<vorne::Connector>();
         env.Global().Set("c", c);

@@ -1,23 +1,23 @@
 // The per-frame handler path: C++ calling a script function with two floats through
-// bind::Function, beside a raw lua_pcall of the same function from the same registry slot.
+// script::Function, beside a raw lua_pcall of the same function from the same registry slot.
 #include <benchmark/benchmark.h>
 
-#include "lua/env.h"
-#include "lua/function.h"
-#include "lua/table.h"
+#include "script/state/env.h"
+#include "script/state/function.h"
+#include "script/state/table.h"
 
 namespace {
 
 struct Fixture {
     Fixture() {
         env.DoString("total = 0; function onUpdate(dt, udt) total = total + dt + udt end");
-        handler = env.Global().Get<bind::Function>("onUpdate");
+        handler = env.Global().Get<script::Function>("onUpdate");
         lua_State* L = env.L();
         lua_getglobal(L, "onUpdate");
         ref = luaL_ref(L, LUA_REGISTRYINDEX);
     }
-    bind::Env env;
-    bind::Function handler;
+    script::Env env;
+    script::Function handler;
     int ref = LUA_NOREF;
 };
 

@@ -8,17 +8,17 @@
 #include <fstream>
 #include <thread>
 
-#include "content/bundle_scramble.h"
-#include "content/content_keys.h"
-#include "content/resource_manager.h"
-#include "core/lua_manager.h"
+#include "content/formats/bundle_scramble.h"
+#include "content/formats/content_keys.h"
+#include "content/web/resource_manager.h"
+#include "core/host/lua_manager.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/runtime/player.h"
-#include "lua/lua_api.h"
+#include "script/state/lua_api.h"
 
 namespace {
 

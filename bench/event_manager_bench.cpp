@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "core/event_manager.h"
+#include "core/bus/event_manager.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/file_helper.h"
+#include "content/files/file_helper.h"
 
 namespace {
 

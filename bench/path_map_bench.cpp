@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "content/assets_path_mapping.h"
+#include "content/bundles/assets_path_mapping.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "core/timer_manager.h"
+#include "core/bus/timer_manager.h"
 
 namespace {
 std::atomic<long long> g_liveBytes{0};

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "content/bundle_scramble.h"
-#include "content/content_keys.h"
-#include "content/download_handler_encrypted_asset_bundle.h"
+#include "content/formats/bundle_scramble.h"
+#include "content/formats/content_keys.h"
+#include "content/web/download_handler_encrypted_asset_bundle.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/define.h"
-#include "core/user_data.h"
+#include "core/settings/define.h"
+#include "core/store/user_data.h"
 
 namespace {
 

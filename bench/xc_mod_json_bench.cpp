@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/xc_mod_json.h"
+#include "core/util/xc_mod_json.h"
 
 namespace {
 

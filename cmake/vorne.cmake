@@ -1,20 +1,37 @@
-# vorne_library(NAME DIR [DEPS ...]): a static library of every .cpp below DIR.
+# The shell's libraries, lowest first. A library may link only libraries before it in this list;
+# vorne_check_layers() fails the configuration when one links a library above it.
+set(VORNE_LAYERS vorne_engine vorne_script vorne_core vorne_formats vorne_content vorne_boot)
+
+# vorne_library(NAME DIRS dir... [DEPS dep...]): a static library of every .cpp below the DIRS.
 # Sources are globbed so that adding a file needs no edit here.
-function(vorne_library name dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(srcs)
-    add_library(${name} STATIC ${srcs})
-  else()
-    add_library(${name} INTERFACE)
-  endif()
-  get_target_property(type ${name} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  else()
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN})
-  endif()
+function(vorne_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DIRS;DEPS")
+  set(srcs)
+  foreach(dir ${arg_DIRS})
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_DEPS})
+endfunction()
+
+# Fails when a layer links a layer above it (directly), so the arrows of the design only point down.
+function(vorne_check_layers)
+  list(LENGTH VORNE_LAYERS count)
+  foreach(name ${VORNE_LAYERS})
+    if(NOT TARGET ${name})
+      continue()
+    endif()
+    list(FIND VORNE_LAYERS ${name} own)
+    get_target_property(deps ${name} LINK_LIBRARIES)
+    foreach(dep ${deps})
+      list(FIND VORNE_LAYERS "${dep}" other)
+      if(other GREATER_EQUAL own)
+        message(FATAL_ERROR "${name} links ${dep}, which is not below it in VORNE_LAYERS")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # vorne_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in DIR, registered with CTest.

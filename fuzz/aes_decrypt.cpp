@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "content/aes_encrypt.h"
+#include "content/formats/aes_encrypt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using vorne::GameEngine::AESEncrypt;

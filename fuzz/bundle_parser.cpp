@@ -6,7 +6,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

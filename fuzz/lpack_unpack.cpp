@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lua/lpack.h"
-#include "lua/lua_api.h"
+#include "script/modules/lpack.h"
+#include "script/state/lua_api.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static lua_State* L = [] {
         lua_State* s = luaL_newstate();
         luaL_openlibs(s);
-        luaL_requiref(s, "lpack", &bind::OpenLpack, 1);
+        luaL_requiref(s, "lpack", &script::OpenLpack, 1);
         lua_getfield(s, -1, "unpack");
         lua_setglobal(s, "unpack");
         lua_pop(s, 1);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "content/manifest.h"
+#include "content/bundles/manifest.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_store.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static engine::LogCapture quiet;

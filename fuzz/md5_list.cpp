@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "content/file_helper.h"
-#include "engine/log/exception.h"
+#include "content/files/file_helper.h"
+#include "engine/base/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

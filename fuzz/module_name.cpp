@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/lua_manager.h"
+#include "core/host/lua_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name(reinterpret_cast<const char*>(data), size);

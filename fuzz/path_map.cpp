@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "content/assets_path_mapping.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "content/bundles/assets_path_mapping.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static engine::LogCapture quiet;  // the parser logs skipped lines; keep the run readable

@@ -9,7 +9,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/recorded_input_source.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {

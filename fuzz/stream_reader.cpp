@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/bundle_scramble.h"
-#include "content/download_handler_encrypted_asset_bundle.h"
+#include "content/formats/bundle_scramble.h"
+#include "content/web/download_handler_encrypted_asset_bundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

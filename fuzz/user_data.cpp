@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/user_data.h"
+#include "core/store/user_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vorne::UserData;

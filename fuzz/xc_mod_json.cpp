@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/xc_mod_json.h"
-#include "engine/log/exception.h"
+#include "core/util/xc_mod_json.h"
+#include "engine/base/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vorne::XCModJSON;

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace vorne {
 

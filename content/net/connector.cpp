@@ -7,11 +7,11 @@
 #include <span>
 
 #include "content/net/tcp_socket.h"
-#include "core/event_manager.h"
-#include "core/timer_manager.h"
-#include "engine/log/exception.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "core/bus/event_manager.h"
+#include "core/bus/timer_manager.h"
+#include "engine/base/exception.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace vorne {
 
@@ -249,7 +249,7 @@ bool Connector::SetState(SocketState state) {
     _socketState = state;
     if (!_stateChangedCallback) return true;
     const auto alive = alive_;
-    const bind::Function callback = _stateChangedCallback;  // the callback may replace the slot
+    const script::Function callback = _stateChangedCallback;  // the callback may replace the slot
     callback.Call(static_cast<int>(state));
     return *alive;
 }
@@ -273,7 +273,7 @@ bool Connector::Deliver() {
         std::optional<Bytes> body = _receiveRingBuffer->Read();
         if (!body) break;
         if (!_receiveCallback) continue;  // nobody listens: the body is dropped
-        const bind::Function callback = _receiveCallback;  // the callback may replace the slot
+        const script::Function callback = _receiveCallback;  // the callback may replace the slot
         callback.Call(*body);
         if (!*alive) return false;
     }

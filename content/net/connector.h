@@ -29,7 +29,7 @@
 
 #include "content/net/frame_cutter.h"
 #include "content/net/ring_buffer.h"
-#include "lua/function.h"
+#include "script/state/function.h"
 
 namespace vorne {
 
@@ -58,8 +58,8 @@ public:
     Connector& operator=(const Connector&) = delete;
 
     // Set by the scripts; called on the main thread. A slot left empty is skipped.
-    bind::Function _receiveCallback;
-    bind::Function _stateChangedCallback;
+    script::Function _receiveCallback;
+    script::Function _stateChangedCallback;
 
     void Init(int sendBitNum, int receiveBitNum, int bufferSize);
     void Connect(const std::string& host, int port);

@@ -1,6 +1,6 @@
 #include "content/net/frame_cutter.h"
 
-#include "engine/log/format.h"
+#include "engine/base/format.h"
 
 namespace vorne {
 

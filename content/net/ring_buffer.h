@@ -21,8 +21,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace vorne {
 

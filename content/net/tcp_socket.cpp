@@ -14,8 +14,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/log/exception.h"
-#include "engine/log/format.h"
+#include "engine/base/exception.h"
+#include "engine/base/format.h"
 
 namespace vorne::tcp {
 

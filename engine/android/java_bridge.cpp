@@ -3,8 +3,8 @@
 #include <deque>
 #include <exception>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

@@ -33,7 +33,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/text_asset.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/log/format.h"
+#include "engine/base/format.h"
 
 namespace engine {
 

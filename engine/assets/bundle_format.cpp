@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/log/exception.h"
-#include "engine/log/format.h"
+#include "engine/base/exception.h"
+#include "engine/base/format.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/crash/crash_report.h"
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

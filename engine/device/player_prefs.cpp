@@ -10,8 +10,8 @@
 #include <variant>
 
 #include "engine/device/application.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

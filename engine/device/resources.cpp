@@ -9,8 +9,8 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/device/application.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

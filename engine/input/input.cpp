@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "engine/input/key_code.h"
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"

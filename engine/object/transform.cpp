@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/object/world.h"
 
 namespace engine {

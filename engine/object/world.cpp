@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/log/format.h"
+#include "engine/base/format.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/routine.h"
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/world.h"
 #include "engine/runtime/time.h"

@@ -10,7 +10,7 @@
 #include <list>
 #include <thread>
 
-#include "engine/log/format.h"
+#include "engine/base/format.h"
 
 namespace engine {
 

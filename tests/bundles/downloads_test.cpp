@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bundle_fixture.h"
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 #include "loopback_server.h"
 
 namespace bundles_test {

@@ -1,6 +1,6 @@
 #pragma once
 // The content tests' loopback HTTP server behind a header of its own: its socket calls include
-// ::bind, which cannot share a translation unit with the binding layer's namespace bind.
+// ::bind, which cannot share a translation unit with the binding layer's namespace script.
 #include <memory>
 #include <string>
 

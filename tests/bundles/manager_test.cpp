@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bundle_fixture.h"
-#include "engine/log/exception.h"
-#include "content/file_helper.h"
+#include "engine/base/exception.h"
+#include "content/files/file_helper.h"
 #include "engine/object/scene.h"
 
 namespace bundles_test {

@@ -8,7 +8,7 @@
 
 #include "bundle_fixture.h"
 #include "engine/assets/asset_bundle_manifest.h"
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace bundles_test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "bundle_fixture.h"
-#include "core/bindings/shell_bindings.h"
-#include "lua/env.h"
-#include "lua/error.h"
+#include "boot/registrars.h"
+#include "script/state/env.h"
+#include "script/state/error.h"
 
 namespace bundles_test {
 namespace {
@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         BundleFixture::SetUp();
         if (!fs::exists(Tool())) FAIL() << "vorne-pack not built";
-        env_ = std::make_unique<bind::Env>();
+        env_ = std::make_unique<script::Env>();
         vorne::RegisterShellBindings(*env_);
     }
     void TearDown() override {
@@ -27,11 +27,11 @@ protected:
     void Run(const std::string& code) {
         try {
             env_->DoString(code, "test");
-        } catch (const bind::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             ADD_FAILURE() << e.what() << "\n" << e.traceback();
         }
     }
-    std::unique_ptr<bind::Env> env_;
+    std::unique_ptr<script::Env> env_;
 };
 
 TEST_F(Scripts, InitializeReplacementSetsUpTheManagerAndScriptsPollLoaders) {

@@ -8,7 +8,7 @@
 #include "engine/assets/asset_bundle_create_request.h"
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/text_asset.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 namespace content_test {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "content/bundle_scramble.h"
-#include "content/content_keys.h"
-#include "content/resource_manager.h"
+#include "content/formats/bundle_scramble.h"
+#include "content/formats/content_keys.h"
+#include "content/web/resource_manager.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "content/aes_encrypt.h"
-#include "content/download_handler_encrypted_asset_bundle.h"
+#include "content/formats/aes_encrypt.h"
+#include "content/web/download_handler_encrypted_asset_bundle.h"
 #include "content_fixture.h"
 #include "engine/web/web_request.h"
 

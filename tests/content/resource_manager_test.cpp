@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/download_handler_encrypted_asset_bundle.h"
+#include "content/web/download_handler_encrypted_asset_bundle.h"
 #include "content_fixture.h"
 #include "engine/assets/text_asset.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/web/fake_transport.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/aes_encrypt.h"
+#include "content/formats/aes_encrypt.h"
 #include "content_fixture.h"
 
 namespace content_test {

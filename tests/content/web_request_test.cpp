@@ -13,7 +13,7 @@
 #include "local_http_server.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/texture2d.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/web/fake_transport.h"
 #include "engine/web/web_request.h"

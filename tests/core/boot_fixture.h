@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "content/resource_manager.h"
-#include "core/define.h"
-#include "core/event_manager.h"
-#include "core/main.h"
-#include "core/timer_manager.h"
-#include "core/user_data.h"
+#include "content/web/resource_manager.h"
+#include "core/settings/define.h"
+#include "core/bus/event_manager.h"
+#include "boot/main.h"
+#include "core/bus/timer_manager.h"
+#include "core/store/user_data.h"
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"

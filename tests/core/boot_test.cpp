@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "boot_fixture.h"
-#include "core/input_manager.h"
-#include "lua/error.h"
+#include "core/input/input_manager.h"
+#include "script/state/error.h"
 
 namespace fs = std::filesystem;
 

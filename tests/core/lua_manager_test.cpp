@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/define.h"
-#include "core/lua_manager.h"
+#include "core/settings/define.h"
+#include "core/host/lua_manager.h"
 #include "engine/assets/text_asset.h"
-#include "engine/log/log.h"
-#include "lua/error.h"
+#include "engine/base/log.h"
+#include "script/state/error.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vorne_test {
@@ -68,7 +68,7 @@ TEST_F(LuaHost, BundleModulesAreConsumedOnce) {
     try {
         host.DoString("require('ui.main.view')");
         FAIL() << "a consumed module loaded again";
-    } catch (const bind::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         EXPECT_NE(std::string(e.what()).find("ui.main.view"), std::string::npos) << e.what();
     }
 }
@@ -89,11 +89,11 @@ TEST_F(LuaHost, RemoveTextAssetReleasesIt) {
     engine::TextAsset* asset = Asset("gone", "return 1");
     host.RemoveTextAsset("gone");
     EXPECT_TRUE(asset->released());
-    EXPECT_THROW(host.DoString("require('gone')"), bind::ScriptError);
+    EXPECT_THROW(host.DoString("require('gone')"), script::ScriptError);
 }
 
 TEST_F(LuaHost, InitOnceAndLpackIsBuiltIn) {
-    bind::Env* env = host.LuaEnv();
+    script::Env* env = host.LuaEnv();
     host.Init();
     EXPECT_EQ(host.LuaEnv(), env);
     EXPECT_EQ(Eval("type(require('lpack'))"), "table");
@@ -103,7 +103,7 @@ TEST_F(LuaHost, InitOnceAndLpackIsBuiltIn) {
 
 TEST_F(LuaHost, DisposeRunsOnDestroyOnceAndClearsTheFrameSlots) {
     host.DoString("COUNT = 0; function BUMP() COUNT = COUNT + 1 end");
-    bind::Function bump = host.GTable().Get<bind::Function>("BUMP");
+    script::Function bump = host.GTable().Get<script::Function>("BUMP");
     host._onDestroy = bump;
     host._onUpdate = bump;
     host._onLateUpdate = bump;

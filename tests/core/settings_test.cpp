@@ -1,7 +1,7 @@
 #include <string>
 
 #include "boot_fixture.h"
-#include "core/url_setting.h"
+#include "core/settings/url_setting.h"
 #include "engine/crash/crash_report.h"
 
 namespace vorne_test {

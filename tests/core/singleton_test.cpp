@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "core/define.h"
-#include "core/mono_singleton.h"
-#include "core/singleton.h"
-#include "core/user_data.h"
+#include "core/settings/define.h"
+#include "core/routines/mono_singleton.h"
+#include "core/routines/singleton.h"
+#include "core/store/user_data.h"
 #include "engine/device/application.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"

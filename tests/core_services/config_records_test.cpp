@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/records/config_base.h"
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace vorne {
 namespace {

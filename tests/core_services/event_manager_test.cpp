@@ -1,12 +1,12 @@
-#include "core/event_manager.h"
+#include "core/bus/event_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 
 namespace vorne {
 namespace {

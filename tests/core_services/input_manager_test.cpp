@@ -1,15 +1,15 @@
-#include "core/input_manager.h"
+#include "core/input/input_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/bytes_packer.h"
-#include "core/event_manager.h"
+#include "core/util/bytes_packer.h"
+#include "core/bus/event_manager.h"
 #include "engine/input/key_code.h"
-#include "engine/log/log.h"
-#include "lua/table.h"
+#include "engine/base/log.h"
+#include "script/state/table.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/script_recorder.h"
 
@@ -89,7 +89,7 @@ TEST_F(InputManagerTest, CallbackChangingTheListAffectsTheSamePoll) {
     };
     lua_pushcfunction(lua.env().L(), &Hook::Regist);
     lua_setglobal(lua.env().L(), "__regist");
-    InputManager::SetKeyDownCallback(lua.env().Global().Get<bind::Function>("onDown"));
+    InputManager::SetKeyDownCallback(lua.env().Global().Get<script::Function>("onDown"));
     frames.input().KeyDown(Key::A);
     frames.input().KeyDown(Key::Space);
     Frame();
@@ -123,7 +123,7 @@ TEST_F(InputManagerTest, TouchesByPhaseWithPerFingerCallbacks) {
     EXPECT_EQ(packer, InputManager::_touchPacker);  // one holder, reused
 
     lua.Clear();
-    InputManager::SetTouchMovedCallback(1, bind::Function());  // removes the finger's entry
+    InputManager::SetTouchMovedCallback(1, script::Function());  // removes the finger's entry
     frames.input().TouchEnded(1, 16, 26);
     frames.input().TouchCanceled(2, 31, 41);
     Frame();
@@ -185,7 +185,7 @@ TEST_F(InputManagerTest, ScriptErrorsReachTheCaller) {
     InputManager::SetKeyDownCallback(lua.Function("function() error('boom') end"));
     frames.input().KeyDown(Key::A);
     frames.Step();
-    EXPECT_THROW(InputManager::Update(), bind::ScriptError);
+    EXPECT_THROW(InputManager::Update(), script::ScriptError);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/debugger.h"
-#include "core/define.h"
-#include "core/logger.h"
-#include "core/logger_helper.h"
-#include "core/url_setting.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "core/log/debugger.h"
+#include "core/settings/define.h"
+#include "core/log/logger.h"
+#include "core/log/logger_helper.h"
+#include "core/settings/url_setting.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "engine/object/object.h"
 #include "engine/web/fake_transport.h"
 #include "tests/support/frame_driver.h"

@@ -1,4 +1,4 @@
-#include "core/lua_freezing_listener.h"
+#include "core/host/lua_freezing_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
-#include "lua/table.h"
+#include "script/state/table.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/script_recorder.h"
 
@@ -71,7 +71,7 @@ protected:
         while (LuaFreezingListener::RunningWorkers() > 0) std::this_thread::yield();
         LuaFreezingListener::SetClock(nullptr);
         LuaFreezingListener::SetSleep(nullptr);
-        LuaFreezingListener::SetScriptGlobals(bind::Table());
+        LuaFreezingListener::SetScriptGlobals(script::Table());
     }
     std::string HookMask() {
         lua.env().DoString("local f, m = debug.gethook(); hookSame = (f == Define.FuncHook); hookMask = m or ''");

@@ -1,8 +1,8 @@
-#include "core/messenger.h"
+#include "core/bus/messenger.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/script_recorder.h"
@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(MessengerTest, BroadcastRunsCombinedCallbacksInOrder) {
-    const bind::Function a = lua.Recorder("a"), b = lua.Recorder("b");
+    const script::Function a = lua.Recorder("a"), b = lua.Recorder("b");
     Messenger::AddListener("m", a);
     Messenger::AddListener("m", b);
     Messenger::AddListener("m", a);

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/check_fps.h"
-#include "core/coroutine_tool.h"
-#include "core/task_manager.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "core/routines/check_fps.h"
+#include "core/routines/coroutine_tool.h"
+#include "core/routines/task_manager.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/runtime/routine.h"
 #include "engine/runtime/time.h"
@@ -23,7 +23,7 @@ using Task = TaskManager::TaskState;
 class RoutineHostsTest : public ::testing::Test {
 protected:
     // A task of `steps` steps that each wait one frame, counting how often it was advanced.
-    std::shared_ptr<Task> Counting(int steps, bind::Function callback) {
+    std::shared_ptr<Task> Counting(int steps, script::Function callback) {
         auto left = std::make_shared<int>(steps);
         return std::make_shared<Task>(
             [this, left]() -> std::optional<engine::YieldInstruction> {
@@ -63,7 +63,7 @@ TEST_F(RoutineHostsTest, StartedAndStoppedInOneFrameNeverAdvances) {
 }
 
 TEST_F(RoutineHostsTest, PausedTaskDoesNotAdvance) {
-    auto task = Counting(100, bind::Function());
+    auto task = Counting(100, script::Function());
     task->Start();
     frames.Steps(3);
     const int before = advanced;

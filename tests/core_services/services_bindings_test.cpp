@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/bindings/shell_bindings.h"
-#include "core/define.h"
-#include "core/input_manager.h"
-#include "core/logger.h"
-#include "core/logger_helper.h"
-#include "core/user_data.h"
-#include "engine/log/log.h"
-#include "lua/env.h"
-#include "lua/table.h"
+#include "core/shell_bindings.h"
+#include "core/settings/define.h"
+#include "core/input/input_manager.h"
+#include "core/log/logger.h"
+#include "core/log/logger_helper.h"
+#include "core/store/user_data.h"
+#include "engine/base/log.h"
+#include "script/state/env.h"
+#include "script/state/table.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/scratch_folder.h"
 
@@ -29,7 +29,7 @@ protected:
     }
 
     vorne_test::FrameDriver frames;
-    bind::Env env;
+    script::Env env;
 };
 
 TEST_F(ServicesBindingsTest, UserDataFromScripts) {
@@ -51,7 +51,7 @@ TEST_F(ServicesBindingsTest, UserDataFromScripts) {
     EXPECT_TRUE(Get<bool>("b"));
     EXPECT_EQ(Get<int>("n"), 5);
     EXPECT_TRUE(Get<bool>("has"));
-    EXPECT_THROW(env.DoString("Native.UserData.GetInt('name', 0)"), bind::ScriptError);
+    EXPECT_THROW(env.DoString("Native.UserData.GetInt('name', 0)"), script::ScriptError);
     Define::persistentAssetsPath = saved;
     UserData::dataDict.clear();
 }

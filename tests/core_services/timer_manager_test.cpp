@@ -1,11 +1,11 @@
-#include "core/timer_manager.h"
+#include "core/bus/timer_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 
 namespace vorne {
 namespace {

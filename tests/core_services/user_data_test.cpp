@@ -1,12 +1,12 @@
-#include "core/user_data.h"
+#include "core/store/user_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/define.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "core/settings/define.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "tests/support/scratch_folder.h"
 
 namespace vorne {

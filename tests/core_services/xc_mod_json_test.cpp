@@ -1,11 +1,11 @@
-#include "core/xc_mod_json.h"
+#include "core/util/xc_mod_json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace vorne {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/device/player_prefs.h"
 #include "engine/device/resources.h"
 #include "engine/device/screen.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/recorded_input_source.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/runtime/player.h"
 
 namespace engine {

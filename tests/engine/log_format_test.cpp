@@ -3,8 +3,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log/format.h"
-#include "engine/log/log.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/device/application.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/async_operation.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/async_operation.h"

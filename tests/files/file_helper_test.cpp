@@ -1,4 +1,4 @@
-#include "content/file_helper.h"
+#include "content/files/file_helper.h"
 
 #include <filesystem>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "core/game_utility.h"
-#include "core/game_utility_io.h"
+#include "core/util/game_utility.h"
+#include "core/util/game_utility_io.h"
 
 #include <filesystem>
 #include <string>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 #include "temp_folder.h"
 
 namespace {

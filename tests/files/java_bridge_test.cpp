@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua_static_tools.h"
-#include "engine/log/log.h"
+#include "core/host/lua_static_tools.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/reflection_tool.h"
+#include "core/host/reflection_tool.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "engine/log/exception.h"
-#include "lua/class_builder.h"
+#include "engine/base/exception.h"
+#include "script/class/class_builder.h"
 
 namespace {
 
@@ -22,15 +22,15 @@ struct Model : Base {
 class ReflectionToolTest : public ::testing::Test {
 protected:
     ReflectionToolTest() {
-        bind::Class<Base>(env, "ModelBase").Field("level", &Base::level);
-        bind::Class<Model>(env, "Game.Model")
+        script::Class<Base>(env, "ModelBase").Field("level", &Base::level);
+        script::Class<Model>(env, "Game.Model")
             .Base<Base>()
             .Field("title", &Model::title)
             .Field("speed", &Model::speed)
             .Field("alive", &Model::alive)
             .Field("note", &Model::note);
     }
-    bind::Env env;
+    script::Env env;
 };
 
 TEST_F(ReflectionToolTest, FindsTypesByRegisteredOrShortName) {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bindings/shell_bindings.h"
-#include "core/game_utility.h"
+#include "core/shell_bindings.h"
+#include "core/util/game_utility.h"
 #include "engine/android/java_bridge.h"
-#include "engine/log/log.h"
-#include "lua/env.h"
-#include "lua/error.h"
-#include "lua/table.h"
+#include "engine/base/log.h"
+#include "script/state/env.h"
+#include "script/state/error.h"
+#include "script/state/table.h"
 #include "temp_folder.h"
 
 namespace {
@@ -24,12 +24,12 @@ protected:
     void Run(const std::string& code) {
         try {
             env.DoString(code, "test");
-        } catch (const bind::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             ADD_FAILURE() << e.what() << "\n" << e.traceback();
         }
     }
 
-    bind::Env env;
+    script::Env env;
     files_test::TempFolder tmp;
 };
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/device_utils.h"
-#include "core/game_utility.h"
+#include "core/util/device_utils.h"
+#include "core/util/game_utility.h"
 #include "engine/device/application.h"
 #include "engine/device/screen.h"
 #include "engine/device/system_info.h"

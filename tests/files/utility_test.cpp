@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/build_utils.h"
-#include "core/crc32.h"
-#include "core/data_utils.h"
-#include "core/extend_utility.h"
-#include "core/lua_static_tools.h"
-#include "engine/log/exception.h"
-#include "engine/log/log.h"
+#include "core/util/build_utils.h"
+#include "core/util/crc32.h"
+#include "core/util/data_utils.h"
+#include "core/util/extend_utility.h"
+#include "core/host/lua_static_tools.h"
+#include "engine/base/exception.h"
+#include "engine/base/log.h"
 
 namespace {
 

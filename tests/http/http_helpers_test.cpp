@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "content/brisel_web_request.h"
-#include "content/down_load_util.h"
-#include "content/simple_http.h"
-#include "core/bindings/shell_bindings.h"
-#include "core/task_manager.h"
-#include "engine/log/log.h"
+#include "content/web/brisel_web_request.h"
+#include "content/web/down_load_util.h"
+#include "content/web/simple_http.h"
+#include "core/shell_bindings.h"
+#include "core/routines/task_manager.h"
+#include "engine/base/log.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/web/fake_transport.h"
-#include "lua/error.h"
-#include "lua/table.h"
+#include "script/state/error.h"
+#include "script/state/table.h"
 #include "tests/content/content_fixture.h"
 #include "tests/support/script_recorder.h"
 
@@ -274,7 +274,7 @@ TEST_F(HttpHelpers, DownloadAssetFileHandsTheRequestOnlyDuringTheCall) {
         kept = nil
         function took(ok, req) calls[#calls + 1] = tostring(ok) .. ':' .. req.downloadHandler.text; kept = req end
     )", "t");
-    vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/f.bin", scripts_.env().Global().Get<bind::Function>("took"));
+    vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/f.bin", scripts_.env().Global().Get<script::Function>("took"));
     vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/none", scripts_.Recorder("none"));
     vorne::DownLoadUtil::Download("http://h/none", nullptr);  // an unset function is skipped
     ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));
@@ -319,7 +319,7 @@ TEST_F(HttpHelpers, ScriptsReachTheHelpers) {
             assert(info.callbackDel == f and info.formData.n == '3' and #info.byteData == 3)
             Native.SimpleHttp.newInstance():StartHttp(info)
         )", "scripts");
-    } catch (const bind::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         FAIL() << e.what() << "\n" << e.traceback();
     }
     ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "content/simple_http.h"
-#include "engine/log/log.h"
+#include "content/web/simple_http.h"
+#include "engine/base/log.h"
 #include "tests/content/content_fixture.h"
 #include "tests/content/local_http_server.h"
 

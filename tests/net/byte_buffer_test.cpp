@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/net/byte_buffer.h"
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 #include "net_fixture.h"
 
 namespace {
@@ -125,9 +125,9 @@ TEST_F(ByteBufferScriptTest, BuildsAndParsesFromTheScripts) {
         nilIsWriter = n:ToBytes() == "\1"
         okw, errw = pcall(function() r:WriteByte(1) end)
     )");
-    const bind::Table g = env.Global();
+    const script::Table g = env.Global();
     EXPECT_EQ(g.Get<std::string>("bytes").size(), 1u + 2 + 4 + 8 + 4 + 8 + 2 + 3);
-    const bind::Table v = g.Get<bind::Table>("values");
+    const script::Table v = g.Get<script::Table>("values");
     EXPECT_EQ(v.Get<int>(1), 7);
     EXPECT_EQ(v.Get<int>(2), 65535);
     EXPECT_EQ(v.Get<int>(3), -3);
@@ -150,10 +150,10 @@ TEST_F(ByteBufferScriptTest, ConnectorSurfaceIsReachable) {
         local c = Native.Connector()
         first = c.State
     )");
-    const bind::Table g = env.Global();
-    const bind::Table s = g.Get<bind::Table>("states");
+    const script::Table g = env.Global();
+    const script::Table s = g.Get<script::Table>("states");
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.Get<int>(i), i - 1);
-    const bind::Table m = g.Get<bind::Table>("masks");
+    const script::Table m = g.Get<script::Table>("masks");
     EXPECT_EQ(m.Get<int>(1), 1);
     EXPECT_EQ(m.Get<int>(2), 2);
     EXPECT_EQ(m.Get<int>(3), 4);

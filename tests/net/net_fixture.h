@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "content/net/connector.h"
-#include "core/bindings/shell_bindings.h"
-#include "core/event_manager.h"
-#include "core/timer_manager.h"
-#include "engine/log/log.h"
-#include "lua/env.h"
-#include "lua/table.h"
+#include "core/shell_bindings.h"
+#include "core/bus/event_manager.h"
+#include "core/bus/timer_manager.h"
+#include "engine/base/log.h"
+#include "script/state/env.h"
+#include "script/state/table.h"
 #include "tools/loopback-server/loopback_server.h"
 
 namespace vorne_test {
@@ -56,13 +56,13 @@ protected:
         return env.Global().Get<int>("__count");
     }
     std::vector<std::string> Strings(const std::string& global) {
-        const bind::Table t = env.Global().Get<bind::Table>(global);
+        const script::Table t = env.Global().Get<script::Table>(global);
         std::vector<std::string> out;
         for (int i = 1, n = Count(global); i <= n; ++i) out.push_back(t.Get<std::string>(i));
         return out;
     }
     std::vector<int> Ints(const std::string& global) {
-        const bind::Table t = env.Global().Get<bind::Table>(global);
+        const script::Table t = env.Global().Get<script::Table>(global);
         std::vector<int> out;
         for (int i = 1, n = Count(global); i <= n; ++i) out.push_back(t.Get<int>(i));
         return out;
@@ -109,7 +109,7 @@ protected:
 
     vorne::loopback::Server server;  // declared first: outlives the connectors in the scripts
     engine::LogCapture log;
-    bind::Env env;
+    script::Env env;
 };
 
 }  // namespace vorne_test

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/net/ring_buffer.h"
-#include "engine/log/log.h"
+#include "engine/base/log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/support/script_recorder.h"
 
-#include "lua/table.h"
+#include "script/state/table.h"
 
 namespace vorne_test {
 
@@ -22,18 +22,18 @@ ScriptRecorder::ScriptRecorder() {
     )", "recorder");
 }
 
-bind::Function ScriptRecorder::Recorder(const std::string& name) {
-    return env_.Global().Call<bind::Function>("__record", name);
+script::Function ScriptRecorder::Recorder(const std::string& name) {
+    return env_.Global().Call<script::Function>("__record", name);
 }
 
-bind::Function ScriptRecorder::Function(const std::string& source) {
+script::Function ScriptRecorder::Function(const std::string& source) {
     env_.DoString("__made = " + source, "function");
-    return env_.Global().Get<bind::Function>("__made");
+    return env_.Global().Get<script::Function>("__made");
 }
 
 std::vector<std::string> ScriptRecorder::Calls() {
     std::vector<std::string> out;
-    const bind::Table calls = env_.Global().Get<bind::Table>("calls");
+    const script::Table calls = env_.Global().Get<script::Table>("calls");
     const int n = env_.Global().Call<int>("__count");
     for (int i = 1; i <= n; ++i) out.push_back(calls.Get<std::string>(i));
     return out;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lua/env.h"
-#include "lua/function.h"
+#include "script/state/env.h"
+#include "script/state/function.h"
 
 namespace vorne_test {
 
@@ -13,17 +13,17 @@ class ScriptRecorder {
 public:
     ScriptRecorder();
 
-    bind::Env& env() { return env_; }
+    script::Env& env() { return env_; }
     // A function that records "name:args" and returns nothing.
-    bind::Function Recorder(const std::string& name);
+    script::Function Recorder(const std::string& name);
     // A function compiled from Lua source ("function(...) ... end"); `calls` is in scope.
-    bind::Function Function(const std::string& source);
+    script::Function Function(const std::string& source);
     // The recorded lines, in call order; Clear empties them.
     std::vector<std::string> Calls();
     void Clear();
 
 private:
-    bind::Env env_;
+    script::Env env_;
 };
 
 }  // namespace vorne_test

@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
-#include "content/aes_encrypt.h"
-#include "content/bundle_scramble.h"
-#include "content/content_keys.h"
+#include "content/formats/aes_encrypt.h"
+#include "content/formats/bundle_scramble.h"
+#include "content/formats/content_keys.h"
 #include "engine/assets/asset_bundle_manifest.h"
 #include "engine/assets/bundle_format.h"
 

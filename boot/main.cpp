@@ -1,0 +1,183 @@
+#include "boot/main.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "boot/registrars.h"
+#include "content/web/resource_manager.h"
+#include "core/log/debugger.h"
+#include "core/settings/define.h"
+#include "core/bus/event_manager.h"
+#include "core/input/input_manager.h"
+#include "core/bus/timer_manager.h"
+#include "engine/assets/asset_bundle.h"
+#include "engine/crash/crash_report.h"
+#include "engine/device/application.h"
+#include "engine/device/resources.h"
+#include "engine/input/input.h"
+#include "engine/base/log.h"
+#include "engine/object/scene.h"
+#include "engine/runtime/time.h"
+
+namespace vorne {
+
+namespace {
+
+// The crash-report service's application id is configuration.
+std::string CrashReportAppId() {
+    const char* id = std::getenv("VORNE_CRASH_APP_ID");
+    return id && *id ? id : "5f3a9c21d0";
+}
+
+}  // namespace
+
+void Main::InitVexly() {
+    engine::CrashReport::SetDebugMode(false);
+    engine::CrashReport::Init(CrashReportAppId());
+    engine::CrashReport::EnableExceptionCapture(true);
+}
+
+void Main::Awake() {
+    _instance = engine::Ref<Main>(this);
+    engine::DontDestroyOnLoad(gameObject());
+    engine::Application::set_targetFrameRate(30);
+    engine::Input::set_multiTouchEnabled(true);
+    engine::Application::set_runInBackground(true);
+    Define::EnsureInitialized();
+    try {
+        CheckInstallVersion();
+    } catch (const std::exception& e) {
+        engine::Log::Exception(e.what(), engine::ExceptionStack(e));
+    }
+}
+
+void Main::CheckInstallVersion() {
+    engine::Ref<engine::TextAsset> info = engine::Resources::Load("versioninfo");
+    if (!info) throw engine::IOException("the built-in resource \"versioninfo\" is missing");
+    nlohmann::json json = nlohmann::json::parse(info->text(), nullptr, false);
+    engine::Resources::UnloadAsset(info.get());  // read once; nothing else needs its text
+    if (json.is_discarded() || !json.is_object())
+        throw engine::FormatException("\"versioninfo\" is not a JSON object");
+    auto member = json.find("version");
+    if (member == json.end()) throw engine::FormatException("\"versioninfo\" has no \"version\" member");
+    std::string version = member->is_string() ? member->get<std::string>() : member->dump();
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string path = Define::persistentAssetsPath + "installVersion.txt";
+    if (fs::exists(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.bad() && stored == version) {
+            Define::installVersion = stored;
+            return;
+        }
+        Define::packageType = 1;
+        std::string driver = Define::persistentAssetsPath + "driver.ab";
+        if (fs::exists(driver, ec)) fs::remove(driver, ec);
+    } else {
+        Define::packageType = -1;
+        fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    }
+    // Written through a temporary file so an interrupted write never leaves half a version.
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(version.data(), static_cast<std::streamsize>(version.size()));
+        if (!out) throw engine::IOException("cannot write " + path);
+    }
+    fs::rename(temp, path, ec);
+    if (ec) throw engine::IOException("cannot write " + path + ": " + ec.message());
+    Define::installVersion = version;
+}
+
+void Main::Start() {
+    ResourceManager::Init(this);
+    vorne::LuaManager::SetSurfaceRegistrar(RegisterShellBindings);
+    _luaManager = std::make_unique<vorne::LuaManager>();
+    _luaManager->Init();
+    if (Define::useLuaAB) {
+        LoadDriver();
+    } else {
+        RequireDriverMain();
+    }
+    InputManager::Init();
+}
+
+void Main::RequireDriverMain() {
+    try {
+        _luaManager->DoString("require('DriverMain')", "chunk");
+    } catch (...) {
+        bootFailed_ = true;
+        throw;
+    }
+}
+
+void Main::LoadDriver() {
+    std::string local = Define::persistentAssetsPath + "driver.ab";
+    std::error_code ec;
+    std::string address = std::filesystem::exists(local, ec) ? "file://" + local
+                                                             : Define::streamingAssetsPath + "driver.ab";
+    Debugger::Log("driver path:{0}", local);
+    engine::Ref<Main> self(this);
+    ResourceManager::VorneWebRequestGetEncryptedAssetBundle(
+        address, [self](int id, engine::AssetBundle* bundle) {
+            if (Main* main = self.get()) main->OnDriverLoaded(id, bundle);
+        });
+}
+
+void Main::OnDriverLoaded(int, engine::AssetBundle* bundle) {
+    if (!bundle) {
+        // The fetch has logged why; nothing is retried and no script runs.
+        bootFailed_ = true;
+        return;
+    }
+    _luaManager->AddTextAsset(*bundle);
+    bundle->Unload(false);
+    RequireDriverMain();
+}
+
+void Main::Update() {
+    if (_luaManager) _luaManager->Update(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+    TimerManager::Update();
+    if (FrameSeams::transparentManagerUpdate) FrameSeams::transparentManagerUpdate(engine::Time::deltaTime());
+    InputManager::Update();
+    EventManager::Send(EventEnum::update);
+}
+
+void Main::LateUpdate() {
+    if (_luaManager) _luaManager->LateUpdate();
+    EventManager::Send(EventEnum::lateUpdate);
+}
+
+void Main::FixedUpdate() {
+    if (_luaManager) _luaManager->FixedUpdate(engine::Time::fixedDeltaTime());
+}
+
+void Main::OnApplicationPause(bool pause) {
+    if (_luaManager) _luaManager->OnApplicationPause(pause);
+}
+
+void Main::OnApplicationFocus(bool focus) {
+    if (_luaManager) _luaManager->OnApplicationFocus(focus);
+}
+
+void Main::OnApplicationQuit() {
+    if (_luaManager) _luaManager->OnApplicationQuit();
+}
+
+void Main::OnLevelWasLoaded(int level) {
+    if (_luaManager) _luaManager->OnLevelWasLoaded(level);
+}
+
+void Main::OnDestroy() {
+    if (_luaManager) _luaManager->OnDestroy();
+}
+
+}  // namespace vorne

@@ -1,0 +1,102 @@
+#include "content/bundles/manifest.h"
+
+#include <unordered_map>
+
+#include "content/bundles/asset_bundle_manager.h"
+#include "content/bundles/asset_bundle_utility.h"
+#include "core/util/game_utility.h"
+#include "core/log/logger.h"
+
+namespace vorne::AssetBundles {
+
+Manifest::Manifest() : assetbundleName_(AssetBundleManager::ManifestBundleName()) {
+    if (assetbundleName_.empty()) Logger::LogError("You should set ManifestBundleName first!");
+    if (patches.ctor) patches.ctor.Call(this);
+}
+
+engine::AssetBundleManifest* Manifest::assetbundleManifest() {
+    if (patches.get_assetbundleManifest)
+        return patches.get_assetbundleManifest.Call<engine::AssetBundleManifest*>(this);
+    return manifest.get();
+}
+
+int Manifest::Length() {
+    if (patches.get_Length) return patches.get_Length.Call<int>(this);
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? static_cast<int>(m->bundles().size()) : 0;
+}
+
+void Manifest::LoadFromAssetbundle(engine::AssetBundle* assetbundle) {
+    if (patches.LoadFromAssetbundle) return patches.LoadFromAssetbundle.Call(this, assetbundle);
+    if (!assetbundle) {
+        Logger::LogError("Manifest LoadFromAssetbundle assetbundle null!");
+        return;
+    }
+    manifest = engine::Ref<engine::AssetBundleManifest>(
+        dynamic_cast<engine::AssetBundleManifest*>(assetbundle->LoadAsset(assetName, engine::AssetKind::Manifest)));
+}
+
+void Manifest::SaveBytes(std::vector<std::uint8_t> bytes) {
+    if (patches.SaveBytes) return patches.SaveBytes.Call(this, bytes);
+    manifestBytes = std::move(bytes);
+}
+
+void Manifest::SaveToDiskCahce() {
+    if (patches.SaveToDiskCahce) return patches.SaveToDiskCahce.Call(this);
+    if (manifestBytes && !manifestBytes->empty())
+        GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_), *manifestBytes);
+}
+
+engine::Hash128 Manifest::GetAssetBundleHash(const std::string& name) {
+    if (patches.GetAssetBundleHash)
+        return engine::Hash128::Parse(patches.GetAssetBundleHash.Call<std::string>(this, name));
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? m->GetAssetBundleHash(name) : engine::Hash128{};
+}
+
+std::vector<std::string> Manifest::GetAllAssetBundleNames() {
+    if (patches.GetAllAssetBundleNames)
+        return patches.GetAllAssetBundleNames.Call<ScriptList<std::string>>(this).items;
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? m->GetAllAssetBundles() : emptyStringArray;
+}
+
+std::vector<std::string> Manifest::GetAllAssetBundlesWithVariant() {
+    if (patches.GetAllAssetBundlesWithVariant)
+        return patches.GetAllAssetBundlesWithVariant.Call<ScriptList<std::string>>(this).items;
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? m->GetAllAssetBundlesWithVariant() : emptyStringArray;
+}
+
+std::vector<std::string> Manifest::GetAllDependencies(const std::string& assetbundleName) {
+    if (patches.GetAllDependencies)
+        return patches.GetAllDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? m->GetAllDependencies(assetbundleName) : emptyStringArray;
+}
+
+std::vector<std::string> Manifest::GetDirectDependencies(const std::string& assetbundleName) {
+    if (patches.GetDirectDependencies)
+        return patches.GetDirectDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
+    engine::AssetBundleManifest* m = manifest.get();
+    return m ? m->GetDirectDependencies(assetbundleName) : emptyStringArray;
+}
+
+std::vector<std::string> Manifest::CompareTo(Manifest* other) {
+    if (patches.CompareTo) return patches.CompareTo.Call<ScriptList<std::string>>(this, other).items;
+    std::vector<std::string> out;
+    if (!other) return out;
+    engine::AssetBundleManifest* theirs = other->manifest.get();
+    if (!theirs) return out;
+    std::unordered_map<std::string, engine::Hash128> mine;
+    if (engine::AssetBundleManifest* m = manifest.get())
+        for (const auto& b : m->bundles()) mine.emplace(b.name, b.hash);
+    // Hashes are looked up by name on both sides, so a name listed twice compares the same entry.
+    for (const auto& b : theirs->bundles()) {
+        auto it = mine.find(b.name);
+        if (it == mine.end() || it->second != theirs->GetAssetBundleHash(b.name)) out.push_back(b.name);
+    }
+    return out;
+}
+
+}  // namespace vorne::AssetBundles

@@ -1,0 +1,129 @@
+// Script surface of the small HTTP helpers: BriselWebRequest, SimpleHttp with HttpInfo and its
+// one-shot request object, and DownLoadUtil.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/web/brisel_web_request.h"
+#include "content/web/down_load_util.h"
+#include "content/web/http_info.h"
+#include "content/web/simple_http.h"
+#include "content/web/script_tables.h"
+#include "core/shell_bindings.h"
+#include "engine/web/www_form.h"
+#include "script/class/class_builder.h"
+#include "script/state/function.h"
+#include "script/state/table.h"
+
+namespace vorne {
+
+namespace {
+
+// A script function held as a SimpleHttp callback; kept recognisable so scripts can read the
+// field back.
+struct ScriptRequestCallback {
+    script::Function f;
+    void operator()(const std::shared_ptr<OneShotRequest>& www) const { f.Call(www); }
+};
+
+HttpInfo::Callback RequestCallbackOf(script::Function f) {
+    if (!f) return nullptr;
+    return ScriptRequestCallback{std::move(f)};
+}
+
+BriselWebRequest::Callback TextCallbackOf(script::Function f) {
+    if (!f) return nullptr;
+    return [f](const std::optional<std::string>& text) { f.Call(text); };
+}
+
+script::Table TableOf(lua_State* L, const std::map<std::string, std::string>& m) {
+    lua_createtable(L, 0, static_cast<int>(m.size()));
+    for (const auto& [k, v] : m) {
+        lua_pushlstring(L, k.data(), k.size());
+        lua_pushlstring(L, v.data(), v.size());
+        lua_rawset(L, -3);
+    }
+    script::Table t = script::Table::FromStack(L, -1);
+    lua_pop(L, 1);
+    return t;
+}
+
+}  // namespace
+
+void RegisterHttpBindings(script::Env& env) {
+    std::initializer_list<std::pair<std::string_view, lua_Integer>> httpTypes{{"GET", 0}, {"POST", 1}};
+
+    script::Class<BriselWebRequest>(env, "BriselWebRequest")
+        .Base<engine::Behaviour>()
+        .StaticProperty("instance", [] { return BriselWebRequest::instance.get(); })
+        .StaticProperty("Instance", [] { return BriselWebRequest::Instance(); })
+        .StaticMethod("SendRequest", [](std::optional<std::string> url, script::Function cb, int timeOut) {
+            BriselWebRequest::SendRequest(url, TextCallbackOf(std::move(cb)), timeOut);
+        })
+        .StaticMethod("SendPostRequest",
+                      [](std::optional<std::string> url, script::Function cb, const engine::WWWForm& form, int timeout) {
+                          BriselWebRequest::SendPostRequest(url, TextCallbackOf(std::move(cb)), form, timeout);
+                      })
+        .Method("StartHttp", [](BriselWebRequest& self, std::optional<std::string> url, script::Function cb, int timeOut) {
+            self.StartHttp(url, TextCallbackOf(std::move(cb)), timeOut);
+        })
+        .Method("StartPostHttp", [](BriselWebRequest& self, std::optional<std::string> url, script::Function cb,
+                                    const engine::WWWForm& form, int timeout) {
+            self.StartPostHttp(url, TextCallbackOf(std::move(cb)), form, timeout);
+        });
+
+    script::Class<OneShotRequest>(env, "OneShotRequest")
+        .Property("url", [](const OneShotRequest& r) { return r.url(); })
+        .Property("isDone", &OneShotRequest::isDone)
+        .Property("error", &OneShotRequest::error)
+        .Property("text", &OneShotRequest::text)
+        .Property("bytes", &OneShotRequest::bytes)
+        .Property("responseCode", [](const OneShotRequest& r) { return static_cast<lua_Integer>(r.responseCode()); })
+        .Property("progress", &OneShotRequest::progress)
+        .Method("Dispose", &OneShotRequest::Dispose);
+
+    script::Class<HttpInfo>(env, "HttpInfo")
+        .Constructor<>()
+        .Field("url", &HttpInfo::url)
+        .Property("type", [](const HttpInfo& i) { return static_cast<int>(i.type); },
+                  [](HttpInfo& i, int t) { i.type = static_cast<HTTP_TYPE>(t); })  // StartHttp ignores others
+        .Property("formData", [](lua_State* L, const HttpInfo& i) { return TableOf(L, i.formData); },
+                  [](lua_State* L, HttpInfo& i, script::Table t) { i.formData = TextFields(L, t); })
+        .Field("byteData", &HttpInfo::byteData)
+        .Field("timeOut", &HttpInfo::timeOut)
+        .Property("callbackDel",
+                  [](const HttpInfo& i) -> script::Function {
+                      auto* s = i.callbackDel.target<ScriptRequestCallback>();
+                      return s ? s->f : script::Function();
+                  },
+                  [](HttpInfo& i, script::Function f) { i.callbackDel = RequestCallbackOf(std::move(f)); })
+        .Enum("HTTP_TYPE", httpTypes);
+
+    script::Class<SimpleHttp>(env, "SimpleHttp")
+        .Base<engine::Behaviour>()
+        .Field("m_info", &SimpleHttp::m_info)
+        .Field("m_www", &SimpleHttp::m_www)
+        .Field("m_during", &SimpleHttp::m_during)
+        .StaticMethod("newInstance", [] { return SimpleHttp::newInstance(); })
+        .StaticMethod("HttpPost", [](lua_State* L, const std::string& url, script::Table formData,
+                                     std::optional<std::vector<std::uint8_t>> byteData, script::Function cb, float timeOut) {
+            SimpleHttp::HttpPost(url, TextFields(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+                                 RequestCallbackOf(std::move(cb)), timeOut);
+        })
+        .StaticMethod("HttpGet", [](lua_State* L, const std::string& url, script::Table formData,
+                                    std::optional<std::vector<std::uint8_t>> byteData, script::Function cb, float timeOut) {
+            SimpleHttp::HttpGet(url, TextFields(L, formData), byteData.value_or(std::vector<std::uint8_t>{}),
+                                RequestCallbackOf(std::move(cb)), timeOut);
+        })
+        .Method("StartHttp", [](SimpleHttp& self, std::shared_ptr<HttpInfo> info) { self.StartHttp(std::move(info)); })
+        .Enum("HTTP_TYPE", httpTypes);
+
+    script::Class<DownLoadUtil>(env, "DownLoadUtil")
+        .StaticMethod("Download", [](const std::string& url, script::Function f) { DownLoadUtil::Download(url, std::move(f)); })
+        .StaticMethod("DownloadAssetFileAsync",
+                      [](const std::string& url, script::Function f) { DownLoadUtil::DownloadAssetFileAsync(url, std::move(f)); });
+}
+
+}  // namespace vorne

@@ -1,7 +1,0 @@
-#include "core/asset_util.h"
-
-namespace vorne {
-
-void AssetUtil::Editor_ReplaceMaterial() {}
-
-}  // namespace vorne

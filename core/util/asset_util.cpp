@@ -1,0 +1,7 @@
+#include "core/util/asset_util.h"
+
+namespace vorne {
+
+void AssetUtil::Editor_ReplaceMaterial() {}
+
+}  // namespace vorne

@@ -1,0 +1,185 @@
+// Script surface of the utility classes: guarded files (GameUtility), byte and text conversions
+// (DataUtils), device facts (DeviceUtils), 32-bit bit operations and the Java-bridge calls
+// (LuaStaticTools), the particle life-time record, and the Java class and object handles the
+// bridge calls take.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/shell_bindings.h"
+#include "core/util/data_utils.h"
+#include "core/util/device_utils.h"
+#include "core/util/game_utility.h"
+#include "core/host/lua_static_tools.h"
+#include "core/util/particle_system_stop.h"
+#include "engine/android/java_bridge.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "script/class/class_builder.h"
+
+namespace vorne {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Strings = ScriptList<std::string>;
+
+std::optional<Strings> ToScript(std::optional<std::vector<std::string>> v) {
+    if (!v) return std::nullopt;
+    return Strings{std::move(*v)};
+}
+
+void RegisterJavaHandles(script::Env& env) {
+    script::Class<engine::JavaClass>(env, "Engine.JavaClass")
+        .Constructor([](const std::string& className) { return std::make_shared<engine::JavaClass>(className); })
+        .Property("className", [](const engine::JavaClass& c) { return c.className(); });
+    script::Class<engine::JavaObject>(env, "Engine.JavaObject")
+        .Property("className", [](const engine::JavaObject& o) { return o.className(); })
+        .Method("Dispose", [](engine::JavaObject& o) { o.Dispose(); });
+}
+
+void RegisterGameUtility(script::Env& env) {
+    auto& p = GameUtility::patches;
+    script::Class<GameUtility>(env, "GameUtility")
+        .Constructor<>()
+        .StaticProperty("AssetsFolderName", [] { return std::string(GameUtility::AssetsFolderName); })
+        .StaticMethod("FormatToVornePath", &GameUtility::FormatToVornePath)
+        .StaticMethod("FormatToSysFilePath", &GameUtility::FormatToSysFilePath)
+        .StaticMethod("GetPlatform", &GameUtility::GetPlatform)
+        .StaticMethod("IsMobile", &GameUtility::IsMobile)
+        .StaticMethod("GetInternet", &GameUtility::GetInternet)
+        .StaticMethod("NeverSleep", &GameUtility::NeverSleep)
+        .StaticMethod("GetTimeStamp", &GameUtility::GetTimeStamp)
+        .StaticMethod("IsPointerOverGameObject", &GameUtility::IsPointerOverGameObject)
+        .StaticMethod("GetPointerOverGameObject", &GameUtility::GetPointerOverGameObject)
+        .StaticMethod("FindChildRecursion", &GameUtility::FindChildRecursion)
+        .StaticMethod("FullPathToAssetPath", &GameUtility::FullPathToAssetPath)
+        .StaticMethod("GetFileExtension", &GameUtility::GetFileExtension)
+        .StaticMethod("GetSpecifyFilesInFolder",
+                      [](const std::string& path, std::optional<Strings> extensions, bool exclude) {
+                          std::optional<std::vector<std::string>> list;
+                          if (extensions) list = std::move(extensions->items);
+                          return ToScript(GameUtility::GetSpecifyFilesInFolder(path, list, exclude));
+                      })
+        .StaticMethod("GetSpecifyFilesInFolder",
+                      [](const std::string& path, const std::string& pattern) {
+                          return ToScript(GameUtility::GetSpecifyFilesInFolder(path, pattern));
+                      })
+        .StaticMethod("GetAllFilesInFolder",
+                      [](const std::string& path) { return ToScript(GameUtility::GetAllFilesInFolder(path)); })
+        .StaticMethod("GetAllDirsInFolder",
+                      [](const std::string& path) { return Strings{GameUtility::GetAllDirsInFolder(path)}; })
+        .StaticMethod("CheckFileAndCreateDirWhenNeeded", &GameUtility::CheckFileAndCreateDirWhenNeeded)
+        .StaticMethod("CheckDirAndCreateWhenNeeded", &GameUtility::CheckDirAndCreateWhenNeeded)
+        .StaticMethod("DeleteDirectory", &GameUtility::DeleteDirectory)
+        .StaticMethod("Appline", &GameUtility::Appline)
+        .StaticMethod("SafeWriteAllBytes",
+                      [](const std::string& outFile, const Bytes& outBytes) {
+                          return GameUtility::SafeWriteAllBytes(outFile, outBytes);
+                      })
+        .StaticMethod("SafeWriteAllLines",
+                      [](const std::string& outFile, const Strings& outLines) {
+                          return GameUtility::SafeWriteAllLines(outFile, outLines.items);
+                      })
+        .StaticMethod("SafeWriteAllText", &GameUtility::SafeWriteAllText)
+        .StaticMethod("SafeReadAllBytes", &GameUtility::SafeReadAllBytes)
+        .StaticMethod("SafeReadAllLines",
+                      [](const std::string& inFile) { return ToScript(GameUtility::SafeReadAllLines(inFile)); })
+        .StaticMethod("SafeReadAllText", &GameUtility::SafeReadAllText)
+        .StaticMethod("SafeClearDir", &GameUtility::SafeClearDir)
+        .StaticMethod("SafeDeleteDir", &GameUtility::SafeDeleteDir)
+        .StaticMethod("SafeDeleteFile", &GameUtility::SafeDeleteFile)
+        .StaticMethod("SafeRenameFile", &GameUtility::SafeRenameFile)
+        .StaticMethod("SafeCopyFile", &GameUtility::SafeCopyFile)
+        .Patch(".ctor", p.ctor)
+        .Patch("FormatToVornePath", p.FormatToVornePath)
+        .Patch("FormatToSysFilePath", p.FormatToSysFilePath)
+        .Patch("GetPlatform", p.GetPlatform)
+        .Patch("IsMobile", p.IsMobile)
+        .Patch("GetInternet", p.GetInternet)
+        .Patch("NeverSleep", p.NeverSleep)
+        .Patch("GetTimeStamp", p.GetTimeStamp)
+        .Patch("IsPointerOverGameObject", p.IsPointerOverGameObject)
+        .Patch("GetPointerOverGameObject", p.GetPointerOverGameObject)
+        .Patch("FindChildRecursion", p.FindChildRecursion)
+        .Patch("FullPathToAssetPath", p.FullPathToAssetPath)
+        .Patch("GetFileExtension", p.GetFileExtension)
+        .Patch("GetSpecifyFilesInFolder", p.GetSpecifyFilesInFolder)
+        .Patch("GetAllFilesInFolder", p.GetAllFilesInFolder)
+        .Patch("GetAllDirsInFolder", p.GetAllDirsInFolder)
+        .Patch("CheckFileAndCreateDirWhenNeeded", p.CheckFileAndCreateDirWhenNeeded)
+        .Patch("CheckDirAndCreateWhenNeeded", p.CheckDirAndCreateWhenNeeded)
+        .Patch("DeleteDirectory", p.DeleteDirectory)
+        .Patch("Appline", p.Appline)
+        .Patch("SafeWriteAllBytes", p.SafeWriteAllBytes)
+        .Patch("SafeWriteAllLines", p.SafeWriteAllLines)
+        .Patch("SafeWriteAllText", p.SafeWriteAllText)
+        .Patch("SafeReadAllBytes", p.SafeReadAllBytes)
+        .Patch("SafeReadAllLines", p.SafeReadAllLines)
+        .Patch("SafeReadAllText", p.SafeReadAllText)
+        .Patch("SafeClearDir", p.SafeClearDir)
+        .Patch("SafeDeleteDir", p.SafeDeleteDir)
+        .Patch("SafeDeleteFile", p.SafeDeleteFile)
+        .Patch("SafeRenameFile", p.SafeRenameFile)
+        .Patch("SafeCopyFile", p.SafeCopyFile);
+}
+
+void RegisterDataUtils(script::Env& env) {
+    script::Class<DataUtils>(env, "DataUtils")
+        // Lua strings are immutable, so the script gets the filled destination back as the result.
+        .StaticMethod("CopyBytes",
+                      [](Bytes copyTo, int offsetTo, const Bytes& copyFrom, int offsetFrom, int count) {
+                          DataUtils::CopyBytes(copyTo, offsetTo, copyFrom, offsetFrom, count);
+                          return copyTo;
+                      })
+        .StaticMethod("StringToBytes", &DataUtils::StringToBytes)
+        .StaticMethod("StringToUTFBytes", &DataUtils::StringToUTFBytes)
+        .StaticMethod("BytesToString", &DataUtils::BytesToString)
+        .StaticMethod("HttpGetInfo", [](const std::string& info) -> std::optional<ScriptMap> {
+            auto map = DataUtils::HttpGetInfo(info);
+            if (!map) return std::nullopt;
+            return ScriptMap{std::move(*map)};
+        });
+}
+
+void RegisterDeviceUtils(script::Env& env) {
+    script::Class<DeviceUtils>(env, "DeviceUtils")
+        .StaticMethod("GetIPAddress", &DeviceUtils::GetIPAddress)
+        .StaticProperty("DeviceModel", &DeviceUtils::DeviceModel)
+        .StaticProperty("DeviceType", &DeviceUtils::DeviceType)
+        .StaticProperty("DeviceUniqueIdentifier", &DeviceUtils::DeviceUniqueIdentifier);
+}
+
+void RegisterLuaStaticTools(script::Env& env) {
+    script::Class<LuaStaticTools>(env, "LuaStaticTools")
+        .StaticMethod("RShift", &LuaStaticTools::RShift)
+        .StaticMethod("LShift", &LuaStaticTools::LShift)
+        .StaticMethod("And", &LuaStaticTools::And)
+        .StaticMethod("Or", &LuaStaticTools::Or)
+        .StaticMethod("Not", &LuaStaticTools::Not)
+        .StaticMethod("OrLShift",
+                      [](const ScriptList<std::int32_t>& array) { return LuaStaticTools::OrLShift(array.items); })
+        .StaticMethod("GetAndroidJavaObject", &LuaStaticTools::GetAndroidJavaObject)
+        .StaticMethod("AndroidSDKCall", &LuaStaticTools::AndroidSDKCall);
+}
+
+void RegisterParticleSystemStop(script::Env& env) {
+    script::Class<ParticleSystemStop>(env, "ParticleSystemStop")
+        .Base<engine::Component>()
+        .Field("LifeTime", &ParticleSystemStop::LifeTime);
+}
+
+}  // namespace
+
+void RegisterUtilityBindings(script::Env& env) {
+    RegisterJavaHandles(env);
+    RegisterGameUtility(env);
+    RegisterDataUtils(env);
+    RegisterDeviceUtils(env);
+    RegisterLuaStaticTools(env);
+    RegisterParticleSystemStop(env);
+}
+
+}  // namespace vorne

@@ -1,0 +1,98 @@
+// GameUtility: platform, pointer and scene queries.
+#include <string>
+
+#include "core/util/game_utility.h"
+#include "core/util/game_utility_io.h"
+#include "engine/device/application.h"
+#include "engine/device/screen.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+
+namespace vorne {
+
+namespace {
+
+// The engine's network reachability when it reports one (0 none, 1 carrier data, 2 local
+// network); a device on its local network otherwise.
+template <class App>
+int EngineReachability() {
+    if constexpr (requires { App::internetReachability(); }) {
+        return static_cast<int>(App::internetReachability());
+    } else {
+        return 2;
+    }
+}
+
+}  // namespace
+
+std::string GameUtility::GetPlatform() {
+    if (patches.GetPlatform) return patches.GetPlatform.Call<std::string>();
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::IPhonePlayer: return "IOS";
+        case engine::RuntimePlatform::Android: return "Android";
+        default: return "Windows";
+    }
+}
+
+bool GameUtility::IsMobile() {
+    if (patches.IsMobile) return patches.IsMobile.Call<bool>();
+    return engine::Application::isMobilePlatform();
+}
+
+int GameUtility::GetInternet() {
+    if (patches.GetInternet) return patches.GetInternet.Call<int>();
+    return EngineReachability<engine::Application>();
+}
+
+void GameUtility::NeverSleep() {
+    if (patches.NeverSleep) return patches.NeverSleep.Call();
+    engine::Screen::set_sleepTimeout(-1);
+}
+
+// The engine stand-in has no UI event system yet, so no pointer is ever over a UI element.
+bool GameUtility::IsPointerOverGameObject() {
+    if (patches.IsPointerOverGameObject) return patches.IsPointerOverGameObject.Call<bool>();
+    return false;
+}
+
+bool GameUtility::GetPointerOverGameObject(engine::GameObject*& pressObject) {
+    pressObject = nullptr;
+    if (patches.GetPointerOverGameObject) return patches.GetPointerOverGameObject.Call<bool>();
+    if (!IsPointerOverGameObject()) return false;
+    // The raycast against the UI needs the event system the stand-in lacks: no hit.
+    return false;
+}
+
+engine::Transform* GameUtility::FindChildRecursion(engine::Transform* parent, const std::string& name) {
+    if (patches.FindChildRecursion) return patches.FindChildRecursion.Call<engine::Transform*>(parent, name);
+    if (!parent) return nullptr;
+    // Each child's own name before its subtree, a whole subtree before the next sibling.
+    for (engine::Transform* child : parent->children()) {
+        if (!child) continue;
+        if (child->name() == name) return child;
+        if (engine::Transform* found = FindChildRecursion(child, name)) return found;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> GameUtility::FullPathToAssetPath(const std::string& full_path) {
+    if (patches.FullPathToAssetPath) return patches.FullPathToAssetPath.Call<std::optional<std::string>>(full_path);
+    const std::string path = FormatToVornePath(full_path);
+    const std::string data = engine::Application::dataPath();
+    if (path.compare(0, data.size(), data) != 0) return std::nullopt;
+    std::string rest;
+    if (data.empty()) {
+        rest = path;
+    } else {
+        for (std::size_t i = 0; i < path.size();) {
+            if (path.compare(i, data.size(), data) == 0) {
+                i += data.size();
+            } else {
+                rest += path[i++];
+            }
+        }
+    }
+    return AssetsFolderName + rest;
+}
+
+}  // namespace vorne

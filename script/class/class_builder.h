@@ -1,0 +1,262 @@
+#pragma once
+// script::Class<T>: registers a C++ type with the scripts (reached through the global `Native`).
+//
+// Example (a subsystem's bindings.cpp):
+//
+//   script::Class<Connector>(env, "Connector")                 // Native.Connector
+//       .Constructor<>()                                     // Native.Connector()
+//       .Constructor<const std::string&, int>()              // overload by count and type
+//       .Method("Connect", &Connector::Connect)              // c:Connect(host, port)
+//       .Method("Send", &Connector::SendBytes)               // same name again: an overload
+//       .Method("Send", &Connector::SendText)
+//       .StaticMethod("Version", &Connector::Version)        // Native.Connector.Version()
+//       .Field("_receiveCallback", &Connector::_receiveCallback)   // c._receiveCallback = f
+//       .Property("Length", &Connector::Length)              // read-only
+//       .Property("Timeout", &Connector::Timeout, &Connector::SetTimeout)
+//       .StaticField("useLuaAB", &Define::useLuaAB)          // read and write
+//       .StaticProperty("Instance", &Connector::Instance)
+//       .Enum("SocketState", {{"connecting", 1}, {"connected", 2}})  // ...SocketState.connected
+//       .Patch("Connect", Connector::connectPatch);          // see hotpatch.h
+//
+//   script::Class<engine::Transform>(env, "Engine.Transform")  // Native.Engine.Transform
+//       .Base<engine::Component>()                           // inherits Component's members
+//       .Property("position", &engine::Transform::position, &engine::Transform::set_position);
+//
+//   script::Class<LuaManager>(env, "LuaManager").ReflectionOnly()   // no adapter: reachable by
+//       .Field("_onUpdate", &LuaManager::_onUpdate);              // name all the same
+//
+// Members are callables: member function pointers, function pointers, lambdas (for an instance
+// member the first parameter is the object, T& or const T&). Conversions: stack.h; parameter
+// rules (out parameters, lua_State*, raw functions): invoke.h. Overloads are chosen by argument
+// count and then by the Lua types of the arguments, first match in registration order.
+// Objects built by script constructors are owned by Lua (std::shared_ptr<T>); engine objects
+// (T derives from engine::Object) reach the scripts as weak handles with IsNull().
+// Registering the same T again extends the same type. Registration is cheap (a few tables per
+// type) and must happen on the thread that owns the environment, before scripts use the type.
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "script/class/class_info.h"
+#include "script/state/env.h"
+#include "script/class/hotpatch.h"
+#include "script/convert/invoke.h"
+#include "script/convert/stack.h"
+
+namespace script {
+
+namespace detail {
+
+enum class Target { Methods, Statics, Constructor, Meta };
+
+// Non-template halves of the builder (class_builder.cpp).
+ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_view name,
+                      bool engineObject, void* (*fromObject)(engine::Object*));
+ClassInfo& PlaceholderClass(Env& env, int typeId, std::type_index type);
+void AddFunction(ClassInfo& cls, Target target, std::string_view name, MemberKind kind,
+                 std::unique_ptr<CallableBase> callable, const Overload& overload,
+                 lua_CFunction single);
+void AddAccessor(ClassInfo& cls, bool isStatic, std::string_view name, MemberKind kind,
+                 std::unique_ptr<CallableBase> getter, int (*get)(lua_State*, int, const void*),
+                 std::unique_ptr<CallableBase> setter, int (*set)(lua_State*, int, const void*));
+void AddEnum(ClassInfo& cls, std::string_view name,
+             std::initializer_list<std::pair<std::string_view, lua_Integer>> values);
+void AddBase(ClassInfo& cls, ClassInfo& base, void* (*cast)(void*));
+void AddPatch(ClassInfo& cls, std::string_view operation, PatchSlot& slot);
+std::string Qualified(const ClassInfo& cls, std::string_view member);
+
+template <class F, bool Self>
+int AccessorCall(lua_State* L, int first, const void* data) {
+    return Invoker<F, Self>::Call(L, first, static_cast<const Callable<F>*>(data)->f);
+}
+
+template <class D, class B>
+void* UpcastTo(void* p) {
+    return static_cast<B*>(static_cast<D*>(p));
+}
+
+template <class T>
+void* FromEngineObject(engine::Object* o) {
+    if constexpr (requires { static_cast<T*>(o); }) {
+        return static_cast<T*>(o);
+    } else {
+        return dynamic_cast<T*>(o);
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class Class {
+public:
+    static constexpr bool kEngineObject = std::is_base_of_v<engine::Object, T>;
+
+    Class(Env& env, std::string_view name)
+        : env_(env),
+          cls_(detail::BeginClass(env, detail::TypeIdOf<T>(), typeid(T), name, kEngineObject,
+                                  EngineCaster())) {}
+
+    // Script constructor Native.Name(args...). Objects are owned by Lua (std::shared_ptr<T>);
+    // value types (IsValueType<T>) are constructed as values.
+    template <class... A>
+    Class& Constructor() {
+        static_assert(!kEngineObject,
+                      "engine objects are created by the engine: pass a factory instead");
+        if constexpr (IsValueType<T>::value) {
+            return Constructor(+[](A... a) -> T { return Make(std::forward<A>(a)...); });
+        } else {
+            return Constructor(+[](A... a) -> std::shared_ptr<T> {
+                return std::make_shared<T>(std::forward<A>(a)...);
+            });
+        }
+    }
+    // A factory as constructor: any callable returning something the binding can push.
+    template <class F>
+    Class& Constructor(F factory) {
+        AddCallable<false>(detail::Target::Constructor, ".ctor", MemberKind::Constructor,
+                           std::move(factory), nullptr);
+        return *this;
+    }
+
+    template <class F>
+    Class& Method(std::string_view name, F f) {
+        AddCallable<true>(detail::Target::Methods, name, MemberKind::Method, std::move(f),
+                          &detail::Thunk<F, 1, true>);
+        return *this;
+    }
+    template <class F>
+    Class& StaticMethod(std::string_view name, F f) {
+        AddCallable<false>(detail::Target::Statics, name, MemberKind::StaticMethod, std::move(f),
+                           &detail::Thunk<F, 1, false>);
+        return *this;
+    }
+    // A metamethod of the instances ("__add", "__eq", "__tostring", ...).
+    template <class F>
+    Class& MetaMethod(std::string_view name, F f) {
+        AddCallable<true>(detail::Target::Meta, name, MemberKind::Method, std::move(f),
+                          &detail::Thunk<F, 1, true>);
+        return *this;
+    }
+
+    template <class M>
+    Class& Field(std::string_view name, M T::*field) {
+        auto get = [field](T& self) -> M& { return self.*field; };
+        if constexpr (std::is_const_v<M> || !std::is_copy_assignable_v<M>) {
+            return Accessor(false, name, MemberKind::Field, std::move(get), nullptr);
+        } else {
+            auto set = [field](T& self, M v) { self.*field = std::move(v); };
+            return Accessor(false, name, MemberKind::Field, std::move(get), std::move(set));
+        }
+    }
+
+    template <class G>
+    Class& Property(std::string_view name, G get) {
+        return Accessor(false, name, MemberKind::Property, std::move(get), nullptr);
+    }
+    template <class G, class S>
+    Class& Property(std::string_view name, G get, S set) {
+        return Accessor(false, name, MemberKind::Property, std::move(get), std::move(set));
+    }
+
+    template <class V>
+    Class& StaticField(std::string_view name, V* variable) {
+        auto get = [variable]() -> V& { return *variable; };
+        if constexpr (std::is_const_v<V>) {
+            return Accessor(true, name, MemberKind::StaticField, std::move(get), nullptr);
+        } else {
+            auto set = [variable](V v) { *variable = std::move(v); };
+            return Accessor(true, name, MemberKind::StaticField, std::move(get), std::move(set));
+        }
+    }
+    template <class G>
+    Class& StaticProperty(std::string_view name, G get) {
+        return Accessor(true, name, MemberKind::StaticProperty, std::move(get), nullptr);
+    }
+    template <class G, class S>
+    Class& StaticProperty(std::string_view name, G get, S set) {
+        return Accessor(true, name, MemberKind::StaticProperty, std::move(get), std::move(set));
+    }
+
+    // Native.<Type>.<name>.<value> as integers.
+    Class& Enum(std::string_view name,
+                std::initializer_list<std::pair<std::string_view, lua_Integer>> values) {
+        detail::AddEnum(cls_, name, values);
+        return *this;
+    }
+
+    // B's members are reachable through T, and a T passes where a B is expected.
+    template <class B>
+    Class& Base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        detail::ClassInfo& base =
+            detail::PlaceholderClass(env_, detail::TypeIdOf<B>(), typeid(B));
+        detail::AddBase(cls_, base, &detail::UpcastTo<T, B>);
+        return *this;
+    }
+
+    // The type has no generated adapter; its members are reached by reflection. (They are
+    // reachable by name exactly like any other type's; the mark shows in Native.reflect.)
+    Class& ReflectionOnly() {
+        cls_.reflectionOnly = true;
+        return *this;
+    }
+
+    Class& Patch(std::string_view operation, PatchSlot& slot) {
+        detail::AddPatch(cls_, operation, slot);
+        return *this;
+    }
+
+    detail::ClassInfo& info() noexcept { return cls_; }
+
+private:
+    template <class... A>
+    static T Make(A&&... a) {
+        if constexpr (std::is_constructible_v<T, A...>) {
+            return T(std::forward<A>(a)...);
+        } else {
+            return T{std::forward<A>(a)...};
+        }
+    }
+
+    static constexpr auto EngineCaster() -> void* (*)(engine::Object*) {
+        if constexpr (kEngineObject) {
+            return &detail::FromEngineObject<T>;
+        } else {
+            return nullptr;
+        }
+    }
+
+    template <bool Self, class F>
+    void AddCallable(detail::Target target, std::string_view name, MemberKind kind, F f,
+                     lua_CFunction single) {
+        auto c = std::make_unique<detail::Callable<F>>(std::move(f),
+                                                       detail::Qualified(cls_, name));
+        const detail::Overload o = detail::MakeOverload<F, Self>(c.get());
+        detail::AddFunction(cls_, target, name, kind, std::move(c), o, single);
+    }
+
+    template <class G, class S>
+    Class& Accessor(bool isStatic, std::string_view name, MemberKind kind, G get, S set) {
+        std::unique_ptr<detail::CallableBase> g;
+        std::unique_ptr<detail::CallableBase> s;
+        int (*getFn)(lua_State*, int, const void*) = nullptr;
+        int (*setFn)(lua_State*, int, const void*) = nullptr;
+        g = std::make_unique<detail::Callable<G>>(std::move(get), detail::Qualified(cls_, name));
+        getFn = isStatic ? &detail::AccessorCall<G, false> : &detail::AccessorCall<G, true>;
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            s = std::make_unique<detail::Callable<S>>(std::move(set),
+                                                      detail::Qualified(cls_, name));
+            setFn = isStatic ? &detail::AccessorCall<S, false> : &detail::AccessorCall<S, true>;
+        }
+        detail::AddAccessor(cls_, isStatic, name, kind, std::move(g), getFn, std::move(s), setFn);
+        return *this;
+    }
+
+    Env& env_;
+    detail::ClassInfo& cls_;
+};
+
+}  // namespace script

@@ -1,0 +1,165 @@
+#pragma once
+// Internal records of the binding: what a registered type is, and the userdata that carries an
+// object into the scripts. Shell code uses class_builder.h instead.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/object.h"
+#include "script/state/env.h"
+
+namespace script {
+
+class PatchSlot;
+
+enum class MemberKind {
+    Constructor,
+    Method,
+    StaticMethod,
+    Field,
+    Property,
+    StaticField,
+    StaticProperty,
+    Enum,
+};
+
+struct MemberInfo {
+    std::string name;
+    MemberKind kind;
+    bool readable = true;
+    bool writable = false;
+};
+
+namespace detail {
+
+// Small dense id per C++ type, shared by every Env (index into Env's class table).
+int NextTypeId() noexcept;
+template <class T>
+int TypeIdOf() noexcept {
+    static const int id = NextTypeId();
+    return id;
+}
+
+struct CallableBase {
+    virtual ~CallableBase() = default;
+};
+template <class F>
+struct Callable final : CallableBase {
+    explicit Callable(F fn, std::string qualified) : f(std::move(fn)), name(std::move(qualified)) {}
+    F f;
+    std::string name;  // "Connector.Connect", for error messages
+};
+
+// One overload of a name: arity range and a strict type test for overload resolution.
+struct Overload {
+    int minArgs = 0;
+    int maxArgs = 0;
+    bool (*match)(lua_State* L, int first) = nullptr;
+    int (*invoke)(lua_State* L, int first, const void* data) = nullptr;
+    const void* data = nullptr;
+};
+struct OverloadSet {
+    std::string name;  // qualified
+    int first = 1;     // stack index of the first parameter (the object for instance methods)
+    std::vector<Overload> overloads;
+};
+
+// Field or property. Instance: get sees [object], set sees [object, value], first == 1.
+// Static: get sees no parameter, set takes the value at `first`.
+struct Accessor {
+    std::string name;  // qualified
+    int (*get)(lua_State* L, int first, const void* data) = nullptr;
+    int (*set)(lua_State* L, int first, const void* data) = nullptr;
+    const void* getData = nullptr;
+    const void* setData = nullptr;
+};
+
+struct ClassInfo;
+struct BaseLink {
+    ClassInfo* base;
+    void* (*cast)(void*);  // derived address -> base address
+};
+
+struct ClassInfo {
+    Env* env = nullptr;
+    std::string name;  // as registered: "Connector", "Engine.GameObject"
+    int typeId = -1;
+    std::type_index type = typeid(void);
+    bool registered = false;  // false while only named as someone's base
+    bool engineObject = false;
+    bool reflectionOnly = false;
+    void* (*fromObject)(engine::Object*) = nullptr;  // engine object -> this type's address
+    std::vector<BaseLink> bases;
+
+    // Registry references of the type's Lua tables.
+    int metatable = LUA_NOREF;   // instance metatable
+    int classTable = LUA_NOREF;  // Native.<name>
+    int methods = LUA_NOREF;     // name -> closure
+    int accessors = LUA_NOREF;   // name -> light userdata Accessor
+    int statics = LUA_NOREF;     // name -> light userdata Accessor (static fields/properties)
+
+    std::vector<MemberInfo> members;  // declaration order
+    std::vector<std::unique_ptr<CallableBase>> callables;
+    std::vector<std::unique_ptr<Accessor>> accessorStore;
+    std::unordered_map<std::string, std::unique_ptr<OverloadSet>> overloadSets;  // "m:Name" etc.
+    std::unordered_map<std::string, PatchSlot*> patches;
+    std::unique_ptr<PatchSlot> constructorPatch;  // ".ctor": runs after the built-in body
+};
+
+enum class BoxKind : unsigned char { Value, Borrowed, Shared, Engine };
+
+// The userdata behind every object the scripts hold.
+struct Box {
+    const ClassInfo* cls = nullptr;
+    BoxKind kind = BoxKind::Borrowed;
+    void* ptr = nullptr;                // Value/Borrowed/Shared: address of the object as `cls`
+    std::shared_ptr<void> owner;        // Shared: keeps the object alive while scripts hold it
+    engine::Ref<engine::Object> ref;    // Engine: weak, so a destroyed object is detected
+    void (*destroy)(void*) = nullptr;   // Value: destroys the copy stored after the box
+};
+
+// Light-userdata registry keys of the binding (their addresses are the keys).
+extern const char kBoxMarker;     // instance metatables: [&kBoxMarker] = true
+extern const char kClassMarker;   // class-table metatables: [&kClassMarker] = ClassInfo*
+extern const char kEngineCache;   // registry: instance id -> userdata (weak values)
+extern const char kPointerCache;  // registry: address -> userdata (weak values)
+
+// The box at `index`, or null when the value is not one of ours.
+Box* ToBox(lua_State* L, int index) noexcept;
+// `target`'s address of the boxed object; null when the box's type does not derive from target.
+// Throws ConversionError for a destroyed engine object.
+void* Resolve(const Box* box, const ClassInfo* target);
+bool Derives(const ClassInfo* cls, const ClassInfo* target) noexcept;
+void* Upcast(const ClassInfo* from, const ClassInfo* target, void* p) noexcept;
+
+// Creators; each leaves the userdata on the stack. Engine objects and pointers are cached so
+// the same object always reaches the scripts as the same userdata (usable as a table key).
+void PushEngine(lua_State* L, const ClassInfo* cls, engine::Object* object);
+void PushBorrowed(lua_State* L, const ClassInfo* cls, void* p);
+void PushShared(lua_State* L, const ClassInfo* cls, void* p, std::shared_ptr<void> owner);
+// A new Value box on the stack with box->ptr at `size` bytes aligned to `align`. The caller
+// constructs the value there and then sets box->destroy.
+Box* PushValueStorage(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align);
+
+// Native.reflect and Native.hotpatch.
+int NativeReflect(lua_State* L);
+int NativeHotpatch(lua_State* L);
+// The registered type of a class table or of an object at `index`; null otherwise.
+ClassInfo* ClassAt(lua_State* L, int index);
+
+[[noreturn]] void ThrowUnregistered(const std::type_info& type);
+[[noreturn]] void ThrowExpected(lua_State* L, int index, std::string_view expected);
+std::string Demangle(const char* name);
+
+template <class T>
+ClassInfo* ClassOf(lua_State* L) {
+    ClassInfo* cls = Env::From(L)->FindClass(TypeIdOf<T>());
+    if (!cls || !cls->registered) ThrowUnregistered(typeid(T));
+    return cls;
+}
+
+}  // namespace detail
+}  // namespace script

@@ -1,0 +1,69 @@
+#pragma once
+// Hot patching: a script may replace a patchable operation at run time.
+//
+// Declare one slot per operation next to it, register it with the type, and ask it first:
+//
+//   class Connector {
+//   public:
+//       static inline script::PatchSlot connectPatch;
+//       void Connect(const std::string& host, int port) {
+//           if (connectPatch) return connectPatch.Call(this, host, port);   // object first
+//           ...built-in body...
+//       }
+//       static int Count(int a) {
+//           if (countPatch) return countPatch.Call<int>(a);                   // static: no object
+//           ...
+//       }
+//   };
+//   script::Class<Connector>(env, "Connector").Method("Connect", &Connector::Connect)
+//       .Patch("Connect", Connector::connectPatch);
+//
+// Scripts: Native.hotpatch(Native.Connector, "Connect", function(self, host, port) ... end),
+// and Native.hotpatch(Native.Connector, "Connect", nil) removes the replacement.
+// Constructors: every type has the operation ".ctor"; its replacement runs after the built-in
+// body of a script-side construction (Native.T(...)), with the new object and the arguments.
+// A type whose C++ constructor asks a slot of its own registers it as .Patch(".ctor", slot)
+// and calls it at the end of the body (`if (ctorPatch) ctorPatch.Call(this, args...)`); the
+// binding then leaves the constructor replacement to it.
+//
+// Asking an empty slot is one atomic load. A slot belongs to the environment it was registered
+// with; destroying that environment empties it.
+#include <atomic>
+#include <mutex>
+
+#include "script/state/function.h"
+
+namespace script {
+
+class PatchSlot {
+public:
+    PatchSlot() = default;
+    PatchSlot(const PatchSlot&) = delete;
+    PatchSlot& operator=(const PatchSlot&) = delete;
+
+    explicit operator bool() const noexcept { return armed_.load(std::memory_order_acquire); }
+
+    // Runs the replacement (call only when the slot is set). Script errors throw ScriptError.
+    template <class R = void, class... A>
+    R Call(const A&... args) const {
+        return Get().template Call<R>(args...);
+    }
+
+    Function Get() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fn_;
+    }
+    void Set(Function fn) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fn_ = std::move(fn);
+        armed_.store(static_cast<bool>(fn_), std::memory_order_release);
+    }
+    void Clear() { Set(Function()); }
+
+private:
+    std::atomic<bool> armed_{false};
+    mutable std::mutex mutex_;
+    Function fn_;
+};
+
+}  // namespace script

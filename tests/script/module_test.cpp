@@ -1,0 +1,106 @@
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "script/modules/lpack.h"
+#include "lua_fixture.h"
+
+namespace script::testing {
+namespace {
+
+int OpenAnswer(lua_State* L) {
+    lua_newtable(L);
+    lua_pushinteger(L, 42);
+    lua_setfield(L, -2, "value");
+    return 1;
+}
+
+using ModuleTest = LuaTest;
+
+TEST_F(ModuleTest, OnlyPreloadBuiltInAndShellSearchersRemain) {
+    EXPECT_EQ(Eval<std::string>("package.path"), "");
+    EXPECT_EQ(Eval<std::string>("package.cpath"), "");
+    EXPECT_EQ(Eval<int>("#package.searchers"), 3);
+    const std::string error = ErrorOf("require('nowhere')");
+    EXPECT_NE(error.find("module 'nowhere' not found"), std::string::npos) << error;
+    EXPECT_EQ(error.find(".so"), std::string::npos) << error;  // no file or C library searched
+}
+
+TEST_F(ModuleTest, PreloadedBuiltinsComeFirst) {
+    env.AddBuiltin("answer", &OpenAnswer);
+    env.AddBuiltin("lpack", &OpenLpack);
+    env.AddLoader([](std::string&) -> std::optional<std::string> { return "return {value = 1}"; });
+    EXPECT_EQ(Eval<int>("require('answer').value"), 42);
+    EXPECT_TRUE(Eval<bool>("type(require('lpack').pack) == 'function'"));
+}
+
+TEST_F(ModuleTest, ShellLoaderNameIsInOutAndNamesTheChunk) {
+    std::vector<std::string> asked;
+    env.AddLoader([&](std::string& name) -> std::optional<std::string> {
+        asked.push_back(name);
+        return std::nullopt;
+    });
+    env.AddLoader([&](std::string& name) -> std::optional<std::string> {
+        asked.push_back(name);
+        for (char& c : name)
+            if (c == '.' || c == '/') c = '_';
+        if (name != "ui_main_view") return std::nullopt;
+        return "local name = ... ; return {source = debug.getinfo(1, 'S').source, name = name}";
+    });
+    Run("m = require('ui.main/view')");
+    EXPECT_EQ(Eval<std::string>("m.source"), "@ui_main_view");
+    EXPECT_EQ(Eval<std::string>("m.name"), "ui.main/view");  // require passes the asked name
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "ui.main/view");
+    EXPECT_EQ(asked[1], "ui.main/view");  // each loader starts from the asked name
+    EXPECT_TRUE(Eval<bool>("require('ui.main/view') == m"));  // cached by require
+}
+
+TEST_F(ModuleTest, LoaderFailuresAreScriptErrors) {
+    env.AddLoader([](std::string& name) -> std::optional<std::string> {
+        if (name == "broken") return "return {";
+        if (name == "throws") throw std::runtime_error("disk gone");
+        return std::nullopt;
+    });
+    EXPECT_NE(ErrorOf("require('broken')").find("error loading module 'broken'"), std::string::npos);
+    EXPECT_NE(ErrorOf("require('throws')").find("disk gone"), std::string::npos);
+}
+
+TEST_F(ModuleTest, BuiltinSearcherIsOffUntilSwitchedOn) {
+    EXPECT_FALSE(env.BuiltinSearcher());
+    EXPECT_NE(ErrorOf("require('x')").find("built-in resources are not searched"), std::string::npos);
+    env.SetBuiltinSearcher(true);
+    EXPECT_NE(ErrorOf("require('x')").find("no built-in resource 'x'"), std::string::npos);
+}
+
+TEST_F(ModuleTest, ChunkNameAndCompileErrors) {
+    try {
+        env.DoString("error('top')", "chunk");
+        FAIL();
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("[string \"chunk\"]:1: top"), std::string::npos);
+    }
+    EXPECT_THROW(env.DoString("this is not lua", "chunk"), ScriptError);
+    EXPECT_EQ(lua_gettop(env.L()), 0);
+}
+
+TEST_F(ModuleTest, PrintWritesTabJoinedToTheEngineLog) {
+    engine::LogCapture capture;
+    Run("print('a', 1, true, nil, setmetatable({}, {__tostring = function() return 'T' end}))");
+    ASSERT_EQ(capture.Count(engine::LogType::Log), 1u);
+    EXPECT_EQ(capture.Messages()[0].text, "a\t1\ttrue\tnil\tT");
+}
+
+TEST_F(ModuleTest, EnvironmentIsFoundFromItsStateAndCoroutines) {
+    EXPECT_EQ(Env::From(env.L()), &env);
+    Run("co = coroutine.create(function() end)");
+    lua_getglobal(env.L(), "co");
+    lua_State* co = lua_tothread(env.L(), -1);
+    lua_pop(env.L(), 1);
+    EXPECT_EQ(Env::From(co), &env);
+}
+
+}  // namespace
+}  // namespace script::testing
