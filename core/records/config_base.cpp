@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/log/exception.h"
+#include "engine/base/exception.h"
 
 namespace vorne {
 

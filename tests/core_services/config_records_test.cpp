@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/records/config_base.h"
 #include "engine/base/exception.h"
@@ -72,6 +76,44 @@ TEST(ConfigBaseTest, SerializesRecordsInDeclarationOrder) {
     EXPECT_EQ(ConfigBase::SerializeObject(m),
               R"({"id":1,"LocalPosition":{"x":0.1,"y":2.0,"z":0.0},"LocalEulerAngles":{"x":0.0,"y":0.0,"z":0.0},)"
               R"("LocalScale":{"x":0.0,"y":0.0,"z":0.0}})");
+}
+
+// Where each walked member sits in the record, in walk order.
+template <class R>
+std::vector<std::ptrdiff_t> WalkedOffsets() {
+    const R record{};
+    std::vector<std::ptrdiff_t> offsets;
+    R::ForEachField([&](const char*, auto member) {
+        offsets.push_back(reinterpret_cast<const char*>(&(record.*member)) - reinterpret_cast<const char*>(&record));
+    });
+    return offsets;
+}
+
+TEST(ConfigRecordsTest, WalkVisitsEveryFieldOnceInDeclarationOrder) {
+    struct Case {
+        const char* record;
+        std::vector<std::ptrdiff_t> offsets;
+        std::size_t fields;
+    };
+    const Case cases[] = {
+        {"activity_data", WalkedOffsets<activity_data_activity_data>(), 22},
+        {"skill_data", WalkedOffsets<skill_data_skill_data>(), 33},
+        {"setting_data", WalkedOffsets<setting_data_setting_data>(), 9},
+        {"cron_data", WalkedOffsets<cron_data_cron_data>(), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.offsets.size(), c.fields) << c.record;
+        EXPECT_TRUE(std::adjacent_find(c.offsets.begin(), c.offsets.end(), std::greater_equal<>()) == c.offsets.end())
+            << c.record;
+    }
+}
+
+TEST(ConfigRecordsTest, KeywordColumnKeepsItsTableName) {
+    setting_data_setting_data rec;
+    rec.default_ = "on";
+    EXPECT_EQ(ConfigBase::SerializeObject(rec),
+              R"({"Id":0,"Name":0,"Type":0,"Typeid":0,"OptionType":0,"Parameter":null,"tipsid":0,"server":0,)"
+              R"("default":"on"})");
 }
 
 }  // namespace
