@@ -1,5 +1,8 @@
 // vorne: boots the shell on a content folder and runs its frames until the scripts quit.
+#include <signal.h>
+
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/player.h"
+#include "engine/web/web_transport.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +34,7 @@ namespace {
 struct Options {
     std::string content;
     std::string persistent;
-    long frames = -1;
+    long long frames = -1;
     bool fast = false;
     bool direct = false;
     std::string input;
@@ -61,9 +65,10 @@ std::optional<Options> Parse(int argc, char** argv) {
         } else if (a == "--frames") {
             std::string n;
             if (!value(n)) return std::nullopt;
-            char* end = nullptr;
-            long v = std::strtol(n.c_str(), &end, 10);
-            if (n.empty() || *end || v < 0) return std::nullopt;
+            // Decimal digits only; a count too large to hold is an error, not "unlimited".
+            long long v = 0;
+            const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
+            if (n.empty() || r.ec != std::errc() || r.ptr != n.data() + n.size() || v < 0) return std::nullopt;
             o.frames = v;
         } else if (a == "--fast") {
             o.fast = true;
@@ -86,11 +91,36 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-extern "C" void OnSignal(int) { engine::Application::Quit(); }
+volatile std::sig_atomic_t g_signalled = 0;
+
+extern "C" void OnSignal(int) {
+    g_signalled = 1;
+    engine::Application::Quit();
+}
+
+// Quit on SIGINT and SIGTERM from the first instruction on, also when the parent left them
+// blocked: a signal that came early is remembered and delivers quit once the player exists.
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &quitSignals, nullptr);
+}
+
+// The longest the fixed-step loop waits between two frames for local file reads to end.
+constexpr double kFileReadWaitSeconds = 30;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallSignalHandlers();
     std::optional<Options> options = Parse(argc, argv);
     if (!options) {
         std::cerr << kUsage << "\n";
@@ -112,10 +142,8 @@ int main(int argc, char** argv) {
     vorne::Define::useLuaAB = !options->direct;
     vorne::Launch::server = options->server;
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
     engine::Player player;
+    if (g_signalled) engine::Application::Quit();  // the player starts with no request pending
     if (!options->input.empty()) {
         auto source = engine::RecordedInputSource::Load(options->input);
         if (!source) return 2;  // the reader has logged the line at fault
@@ -132,17 +160,25 @@ int main(int argc, char** argv) {
     });
 
     if (options->fast) {
+        // Frames back to back would race local reads that run on the real clock (the driver
+        // bundle among them), so each frame starts once the reads begun before it have ended:
+        // every run sees them end in the same frame.
         const float fastDelta = 1.0f / 30.0f;
-        for (long frame = 0; !player.hasQuit() && (options->frames < 0 || frame < options->frames); ++frame) {
+        for (long long frame = 0; !player.hasQuit() && (options->frames < 0 || frame < options->frames); ++frame) {
+            engine::WaitForFileReads(kFileReadWaitSeconds);
             player.Step(fastDelta);
         }
         if (!player.hasQuit()) player.Quit();
     } else {
-        int limit = options->frames < 0 ? -1 : static_cast<int>(std::min<long>(options->frames, INT32_MAX));
+        int limit = options->frames < 0 ? -1 : static_cast<int>(std::min<long long>(options->frames, INT32_MAX));
         player.Run(limit);
     }
     if (vorne::Main::BootFailed()) {
         engine::Log::Error("boot failed: no script can run");
+        return 1;
+    }
+    if (!vorne::Main::ScriptsStarted()) {
+        engine::Log::Error("the run ended before any script ran");
         return 1;
     }
     return 0;

@@ -1,7 +1,8 @@
 // Loading 1,000 assets spread over 200 bundles (chains of five: dependency depth 4) from the
 // writable data folder through the bundle manager, from the first request to the last loader
 // done, beside reading the same 200 files whole. Frames are stepped back to back; the file reads
-// of the web stand-in run on its transport threads.
+// of the web stand-in run on its transport threads, so run it on two cores (taskset -c a,b): on
+// one, the frames and the transport take turns and the figure measures the scheduler.
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/read_file.h"
 #include "content/bundles/asset_bundle_manager.h"
 #include "core/settings/define.h"
 #include "engine/assets/asset_bundle.h"
@@ -123,14 +125,14 @@ void BM_LoadAssetsThroughManager(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAssetsThroughManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Baseline: the same files read whole, one after the other.
+// Baseline: the same files read whole, one sized read each, one after the other.
 void BM_ReadSameFilesWhole(benchmark::State& state) {
     Content& c = TheContent();
     for (auto _ : state) {
         std::size_t total = 0;
         for (const auto& f : c.files()) {
-            std::ifstream in(f, std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<char> bytes;
+            if (!vorne_bench::ReadWholeFile(f, bytes)) state.SkipWithError("read failed");
             total += bytes.size();
         }
         benchmark::DoNotOptimize(total);

@@ -1,8 +1,11 @@
 // 1,000,000 mixed fields (byte, 16-, 32-, 64-bit integers, float, double) written and read back
-// from Lua: ByteBuffer beside string.pack/string.unpack of the same fields, one call per field.
+// from Lua: ByteBuffer (one call per field, its only way) beside string.pack/string.unpack with
+// one call per six-field record (the baseline) and the project's own "lpack" the same way. The
+// call-per-field string.pack round of earlier comparisons is kept for reference.
 #include <benchmark/benchmark.h>
 
-#include "core/shell_bindings.h"
+#include "content/net/bindings.h"
+#include "script/modules/lpack.h"
 #include "script/state/env.h"
 
 namespace {
@@ -29,7 +32,44 @@ function ByteBufferRound()
     return sum
 end
 
-function StringPackRound()
+-- One call per record: the way a script packs a record with string.pack.
+function StringPackRecordRound()
+    local pack, unpack = string.pack, string.unpack
+    local fmt = "<BI2i4i8>fd"
+    local parts = {}
+    for i = 1, ROUNDS do
+        parts[i] = pack(fmt, i & 255, i & 65535, i, i * 4096, i * 0.5, i * 0.25)
+    end
+    local s = table.concat(parts)
+    local sum, pos = 0, 1
+    local a, b, c, d, e, f
+    for i = 1, ROUNDS do
+        a, b, c, d, e, f, pos = unpack(fmt, s, pos)
+        sum = sum + a + b + c + d + e + f
+    end
+    return sum
+end
+
+-- The same with "lpack" (little-endian throughout, so the floats' byte order differs).
+function LpackRecordRound()
+    local lpack = require("lpack")
+    local pack, unpack = lpack.pack, lpack.unpack
+    local fmt = "BHilfd"
+    local parts = {}
+    for i = 1, ROUNDS do
+        parts[i] = pack(fmt, i & 255, i & 65535, i, i * 4096, i * 0.5, i * 0.25)
+    end
+    local s = table.concat(parts)
+    local sum, pos = 0, 1
+    local a, b, c, d, e, f
+    for i = 1, ROUNDS do
+        a, b, c, d, e, f, pos = unpack(s, fmt, pos)
+        sum = sum + a + b + c + d + e + f
+    end
+    return sum
+end
+
+function StringPackFieldRound()
     local pack, unpack = string.pack, string.unpack
     local parts, n = {}, 0
     for i = 1, ROUNDS do
@@ -57,7 +97,9 @@ end
 
 void Run(benchmark::State& state, const char* function) {
     script::Env env;
-    vorne::RegisterNetBindings(env);
+    env.AddBuiltin("lpack", script::OpenLpack);
+    vorne::RegisterConnector(env);
+    vorne::RegisterByteBuffer(env);
     env.DoString(kScripts, "bench");
     const std::string call = std::string("__sum = ") + function + "() collectgarbage()";
     for (auto _ : state) env.DoString(call, "bench");
@@ -65,9 +107,13 @@ void Run(benchmark::State& state, const char* function) {
 }
 
 void BM_ByteBuffer_Lua(benchmark::State& state) { Run(state, "ByteBufferRound"); }
-void BM_StringPack_Lua_Baseline(benchmark::State& state) { Run(state, "StringPackRound"); }
+void BM_StringPackPerRecord_Lua_Baseline(benchmark::State& state) { Run(state, "StringPackRecordRound"); }
+void BM_LpackPerRecord_Lua(benchmark::State& state) { Run(state, "LpackRecordRound"); }
+void BM_StringPackPerField_Lua(benchmark::State& state) { Run(state, "StringPackFieldRound"); }
 
 }  // namespace
 
 BENCHMARK(BM_ByteBuffer_Lua)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringPack_Lua_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringPackPerRecord_Lua_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LpackPerRecord_Lua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringPackPerField_Lua)->Unit(benchmark::kMillisecond);

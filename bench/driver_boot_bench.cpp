@@ -1,13 +1,15 @@
 // Boot to "DriverMain" running, from a scrambled driver.ab of 2,000 modules (about 5 MiB):
 // fetch through ResourceManager, unscramble, make the bundle, hand the text assets to the Lua
-// host and require DriverMain, which requires every module. Beside it: read the same file and
-// luaL_loadbuffer the same chunks into a fresh state.
+// host and require DriverMain, which requires every module. Beside it: read the same file (one
+// sized read) and luaL_loadbuffer the same chunks into a fresh state. The boot's fetch runs on
+// the transport's thread: run it on two cores.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "bench/support/read_file.h"
 #include "content/formats/bundle_scramble.h"
 #include "content/formats/content_keys.h"
 #include "content/web/resource_manager.h"
@@ -18,6 +20,7 @@
 #include "engine/object/game_object.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/runtime/player.h"
+#include "script/state/collector_pause.h"
 #include "script/state/lua_api.h"
 
 namespace {
@@ -68,6 +71,8 @@ void BM_BootToDriverMain(benchmark::State& state) {
             if (!bundle) return;
             lua.AddTextAsset(*bundle);
             bundle->Unload(false);
+            // As Main::RequireDriverMain: the collector rests during the driver's requires.
+            script::CollectorPause pause(*lua.LuaEnv());
             lua.DoString("require('DriverMain')", "chunk");
             ran = true;
         });
@@ -87,8 +92,8 @@ void BM_ReadAndLoadBufferBaseline(benchmark::State& state) {
     const std::string& path = DriverPath();
     const std::string key = vorne::ContentKeys::ScrambleKey();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes;
+        if (!vorne_bench::ReadWholeFile(path, bytes)) state.SkipWithError("read failed");
         bytes = vorne::BundleScramble::Unscramble(std::move(bytes), vorne::BundleScramble::KeyBytes(key));
         auto table = engine::ParseBundle(bytes);
         lua_State* L = luaL_newstate();

@@ -1,5 +1,7 @@
 // Parsing a 50,000-line path map (AssetsPathMapping::Initialize) beside splitting the same text
-// into lines and fields with owned strings, the least any parser of it has to do.
+// into lines and fields: with owned strings (what a map that keeps them has to do at least), and
+// with views only (the split alone; the figure keeps views too, so the difference is its hashing
+// and inserting).
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,5 +56,27 @@ void BM_SplitLinesAndFields(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SplitLinesAndFields)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same split keeping views into the text, nothing copied or looked up.
+void BM_SplitLinesAndFieldsViews(benchmark::State& state) {
+    const std::string& text = MapText();
+    for (auto _ : state) {
+        std::vector<std::pair<std::string_view, std::string_view>> rows;
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            const std::size_t comma = line.find(',');
+            if (comma == std::string_view::npos) continue;
+            rows.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+        }
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SplitLinesAndFieldsViews)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// TimerManager::Update with 10,000 live timers beside a plain walk over 10,000 records, and
-// registering plus unregistering 10,000 timers per frame with the live heap measured: it must
-// not grow from frame to frame.
+// TimerManager::Update with 10,000 live timers beside a plain walk over 10,000 records (none
+// due, and 100 of them due every frame), and registering plus unregistering 10,000 timers per
+// frame with the live heap measured: it must not grow from frame to frame.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -73,6 +73,51 @@ void BM_Baseline_PlainWalk10k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Baseline_PlainWalk10k);
+
+// 10,000 timers of which 100 (every hundredth) fire every frame.
+void BM_TimerManagerUpdate10k100Due(benchmark::State& state) {
+    vorne::TimerManager::Reset();
+    for (int i = 0; i < 10000; ++i) {
+        vorne::TimerManager::Regist(i % 100 == 0 ? 0.0f : 1e9f, [](int) { ++g_fired; }, false, 2147483647);
+    }
+    for (auto _ : state) {
+        vorne::TimerManager::Update(0.016f, 0.016f);
+        benchmark::ClobberMemory();
+    }
+    vorne::TimerManager::Reset();
+}
+BENCHMARK(BM_TimerManagerUpdate10k100Due);
+
+// Baseline: the same countdown over a plain vector, every hundredth record due every frame.
+void BM_Baseline_PlainWalk10k100Due(benchmark::State& state) {
+    struct Record {
+        int circleTimes = 2147483647;
+        float originTime = 1e9f;
+        float time = 1e9f;
+        bool ignoreTimeScale = false;
+        std::shared_ptr<std::function<void(int)>> callback;
+    };
+    std::vector<std::unique_ptr<Record>> records;
+    for (int i = 0; i < 10000; ++i) {
+        auto r = std::make_unique<Record>();
+        if (i % 100 == 0) r->originTime = r->time = 0.0f;
+        r->callback = std::make_shared<std::function<void(int)>>([](int) { ++g_fired; });
+        records.push_back(std::move(r));
+    }
+    for (auto _ : state) {
+        int id = 0;
+        for (auto& r : records) {
+            ++id;
+            r->time -= r->ignoreTimeScale ? 0.016f : 0.016f;
+            if (r->time > 0) continue;
+            r->circleTimes -= 1;
+            (*r->callback)(id);
+            r->time = r->originTime;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Baseline_PlainWalk10k100Due);
 
 void BM_TimerManagerRegistUnregist10kPerFrame(benchmark::State& state) {
     vorne::TimerManager::Reset();

@@ -3,12 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/read_file.h"
 #include "core/settings/define.h"
 #include "core/store/user_data.h"
 
@@ -62,8 +61,8 @@ void BM_Baseline_ReadAndSplitLines(benchmark::State& state) {
     WriteKeys();
     const std::string path = vorne::UserData::FilePath();
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        if (!vorne_bench::ReadWholeFile(path, text)) state.SkipWithError("read failed");
         std::vector<std::string> lines;
         std::size_t start = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "core/bus/event_manager.h"
 #include "core/input/input_manager.h"
 #include "core/bus/timer_manager.h"
+#include "core/util/game_utility_io.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/crash/crash_report.h"
 #include "engine/device/application.h"
@@ -23,6 +23,7 @@
 #include "engine/base/log.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/time.h"
+#include "script/state/collector_pause.h"
 
 namespace vorne {
 
@@ -69,32 +70,36 @@ void Main::CheckInstallVersion() {
 
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string path = Define::persistentAssetsPath + "installVersion.txt";
-    if (fs::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.bad() && stored == version) {
-            Define::installVersion = stored;
+    const std::string path = Define::persistentAssetsPath + "installVersion.txt";
+    if (file_io::Exists(path)) {
+        // Something is there: the version it holds, or none when it cannot be read (a folder,
+        // no permission), which counts as a different version.
+        std::optional<std::string> stored;
+        try {
+            stored = file_io::ReadAllString(path);
+        } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+        }
+        if (stored && *stored == version) {
+            Define::installVersion = *stored;
             return;
         }
         Define::packageType = 1;
-        std::string driver = Define::persistentAssetsPath + "driver.ab";
+        const std::string driver = Define::persistentAssetsPath + "driver.ab";
         if (fs::exists(driver, ec)) fs::remove(driver, ec);
     } else {
         Define::packageType = -1;
         fs::path folder = fs::path(path).parent_path();
         if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
     }
-    // Written through a temporary file so an interrupted write never leaves half a version.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(version.data(), static_cast<std::streamsize>(version.size()));
-        if (!out) throw engine::IOException("cannot write " + path);
-    }
-    fs::rename(temp, path, ec);
-    if (ec) throw engine::IOException("cannot write " + path + ": " + ec.message());
+    // The version is the installed one whether or not it can be recorded; a write that fails is
+    // logged and tried again on the next start.
     Define::installVersion = version;
+    try {
+        file_io::WriteAtomically(path, version);
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+    }
 }
 
 void Main::Start() {
@@ -111,7 +116,10 @@ void Main::Start() {
 }
 
 void Main::RequireDriverMain() {
+    scriptsStarted_ = true;
     try {
+        // The driver's requires compile every module; collecting meanwhile only walks them again.
+        script::CollectorPause pause(*_luaManager->LuaEnv());
         _luaManager->DoString("require('DriverMain')", "chunk");
     } catch (...) {
         bootFailed_ = true;
@@ -125,6 +133,10 @@ void Main::LoadDriver() {
     std::string address = std::filesystem::exists(local, ec) ? "file://" + local
                                                              : Define::streamingAssetsPath + "driver.ab";
     Debugger::Log("driver path:{0}", local);
+    FetchDriver(address);
+}
+
+void Main::FetchDriver(const std::string& address) {
     engine::Ref<Main> self(this);
     ResourceManager::VorneWebRequestGetEncryptedAssetBundle(
         address, [self](int id, engine::AssetBundle* bundle) {

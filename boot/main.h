@@ -4,12 +4,14 @@
 // application notice out to the scripts and to the shell's per-frame services.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/host/lua_manager.h"
 #include "engine/object/game_object.h"
 
 namespace engine {
 class AssetBundle;
+class WebRequest;
 }
 
 namespace vorne {
@@ -31,7 +33,20 @@ public:
     // True once the boot has found that no script can run: the driver fetch failed, or the first
     // chunk raised. The program ends with a non-zero exit code then.
     static bool BootFailed() { return bootFailed_; }
-    static void ResetBootState() { bootFailed_ = false; }
+    // True once the first chunk ("require('DriverMain')") has been started. A run that ends
+    // before that ran no script at all.
+    static bool ScriptsStarted() { return scriptsStarted_; }
+    static void ResetBootState() {
+        bootFailed_ = false;
+        scriptsStarted_ = false;
+    }
+
+    // Web-build variant (this build never calls it): the handler of the version-info fetch.
+    // Success keeps the response as Define.strVersionInfoJson and fetches the bundle named by its
+    // member "driverCrc" ("{0}driver_{1}.ab" in the shipped folder) as the driver load does;
+    // failure logs the request's error and asks the same address again 0.1 s later, coming back
+    // here, until it succeeds.
+    void OnVersionInfoLoaded(int id, const std::shared_ptr<engine::WebRequest>& request);
 
     // The install-version check; run from Awake, public for tests.
     void CheckInstallVersion();
@@ -49,11 +64,13 @@ public:
 
 private:
     void LoadDriver();
+    void FetchDriver(const std::string& address);
     void OnDriverLoaded(int id, engine::AssetBundle* bundle);
     void RequireDriverMain();
 
     static inline engine::Ref<Main> _instance;
     static inline bool bootFailed_ = false;
+    static inline bool scriptsStarted_ = false;
     std::unique_ptr<vorne::LuaManager> _luaManager;
 };
 

@@ -1,18 +1,93 @@
 #include "boot/registrars.h"
 
-#include "core/shell_bindings.h"
+#include "boot/bindings.h"
+#include "content/bundles/bindings.h"
+#include "content/net/bindings.h"
+#include "content/web/bindings.h"
+#include "core/bus/bindings.h"
+#include "core/host/bindings.h"
+#include "core/input/bindings.h"
+#include "core/log/bindings.h"
+#include "core/routines/bindings.h"
+#include "core/settings/bindings.h"
+#include "core/store/bindings.h"
+#include "core/util/bindings.h"
 
 namespace vorne {
 
+namespace {
+
+// Grouped by folder, lowest layer first. A new type adds its registrar here and nowhere else.
+constexpr Registrar kRegistrars[] = {
+    // core/log
+    RegisterLoggerHelper,
+    RegisterLogger,
+    RegisterDebugger,
+    // core/settings
+    RegisterDefine,
+    RegisterURLSetting,
+    RegisterLaunch,
+    // core/bus
+    RegisterEventManager,
+    RegisterTimerManager,
+    RegisterMessenger,
+    // core/host
+    RegisterLuaManager,
+    RegisterLuaValueInfo,
+    RegisterLuaDebugTool,
+    RegisterLuaFreezingListener,
+    RegisterLuaStaticTools,
+    // core/routines
+    RegisterTaskState,
+    RegisterTaskManager,
+    RegisterCoroutineTool,
+    RegisterCheckFPS,
+    // core/input
+    RegisterInputManager,
+    // core/store
+    RegisterUserData,
+    // core/util
+    RegisterGameUtility,
+    RegisterDataUtils,
+    RegisterDeviceUtils,
+    RegisterParticleSystemStop,
+    RegisterBytesPacker,
+    RegisterVector2Packer,
+    // content/web
+    RegisterBriselWebRequest,
+    RegisterOneShotRequest,
+    RegisterHttpInfo,
+    RegisterSimpleHttp,
+    RegisterDownLoadUtil,
+    RegisterResourceManager,
+    // content/bundles
+    RegisterAssetsPathMapping,
+    RegisterManifest,
+    RegisterBaseLoader,
+    RegisterBaseAssetRequester,
+    RegisterBaseAssetBundleAsyncLoader,
+    RegisterBaseAssetAsyncLoader,
+    RegisterAssetBundleRequester,
+    RegisterVorneWebAssetRequester,
+    RegisterWebAssetRequester,
+    RegisterAssetBundleAsyncLoader,
+    RegisterAssetAsyncLoader,
+    RegisterAssetBundleManager,
+    RegisterAssetBundleUtil,
+    RegisterAtlasManager,
+    // content/net
+    RegisterConnector,
+    RegisterByteBuffer,
+    // boot
+    RegisterMain,
+};
+
+}  // namespace
+
+std::span<const Registrar> ShellRegistrars() noexcept { return kRegistrars; }
+
 void RegisterShellBindings(script::Env& env) {
-    RegisterBootBindings(env);
-    RegisterCoreServicesBindings(env);
-    RegisterUtilityBindings(env);
-    RegisterContentBindings(env);
-    RegisterNetBindings(env);
-    RegisterFileBindings(env);
-    RegisterBundleBindings(env);
-    RegisterHttpBindings(env);
+    for (const Registrar r : kRegistrars) r(env);
 }
 
 }  // namespace vorne

@@ -47,11 +47,17 @@ function(vorne_test name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# vorne_bench(FILE [DEPS ...]): one Google Benchmark executable per source file.
+# vorne_bench(FILE [DEPS ...]): one Google Benchmark executable per source file. Its main
+# (bench/support/bench_main.cpp) runs with random interleaving and five repetitions unless the
+# command line says otherwise.
 function(vorne_bench file)
   get_filename_component(stem ${file} NAME_WE)
+  if(NOT TARGET vorne_bench_main)
+    add_library(vorne_bench_main STATIC ${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp)
+    target_link_libraries(vorne_bench_main PUBLIC benchmark::benchmark)
+  endif()
   add_executable(bench_${stem} ${file})
-  target_link_libraries(bench_${stem} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(bench_${stem} PRIVATE ${ARGN} vorne_bench_main)
 endfunction()
 
 # vorne_fuzz(FILE [DEPS ...]): one libFuzzer target per source file.

@@ -1,5 +1,6 @@
 // The lenient JSON decoder on arbitrary text; whatever decodes must encode, and the encoding must
-// read back to a value with the same encoding (malformed UTF-8 is normalised on the first pass).
+// read back to the very same value (malformed UTF-8 becomes U+FFFD at decode already), with the
+// same encoding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (encoded->find("NaN") != std::string::npos || encoded->find("Infinity") != std::string::npos) return 0;
     const XCModJSON::Value again = XCModJSON::jsonDecode(*encoded);
     if (!XCModJSON::lastDecodeSuccessful()) std::abort();
+    if (!(again == v)) std::abort();
     const auto reencoded = XCModJSON::jsonEncode(again);
     if (!reencoded || *reencoded != *encoded) std::abort();
     return 0;

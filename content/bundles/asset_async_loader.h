@@ -11,7 +11,7 @@
 
 namespace vorne::AssetBundles {
 
-class AssetAsyncLoader : public BaseAssetAsyncLoader {
+class AssetAsyncLoader final : public BaseAssetAsyncLoader {
 public:
     struct Patches {
         script::PatchSlot ctor, Get, Recycle, Init, Update, IsDone, Progress, Dispose;

@@ -31,6 +31,7 @@ void AssetBundleAsyncLoader::Init(const std::string& name, const std::optional<s
     }
     assetbundleName = name;
     isOver = false;
+    parked = false;
     waitingList.clear();
     dependencies_ = dependances.value_or(std::vector<std::string>{});
     AssetBundleLoaderHost* host = AssetBundleLoaderHost::Current();
@@ -80,6 +81,7 @@ void AssetBundleAsyncLoader::Dispose() {
     if (patches.Dispose) return patches.Dispose.Call(this);
     waitingList.clear();
     waitingCount = 0;
+    parked = false;
     dependencies_.clear();
     assetbundleName.clear();
     assetbundle.reset();

@@ -15,7 +15,7 @@ struct LoaderPatches {
     script::PatchSlot ctor, Get, Recycle, Init, Update, IsDone, Progress, Dispose;
 };
 
-class AssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {
+class AssetBundleAsyncLoader final : public BaseAssetBundleAsyncLoader {
 public:
     static inline LoaderPatches patches;
     static inline LoaderPool<AssetBundleAsyncLoader> pool;
@@ -37,6 +37,10 @@ public:
 
     std::vector<std::string> waitingList;
     int waitingCount = 0;
+    // Set by the manager's sweep once it has stepped the loader and noted the names it still
+    // waits for; cleared when one of them joins the manager's cache, and by Init and Dispose. A
+    // parked loader's step could find nothing new, so the sweep leaves it out.
+    bool parked = false;
     bool isOver = false;
     bool isAtlas = false;
     engine::AssetKind assetType = engine::AssetKind::Any;

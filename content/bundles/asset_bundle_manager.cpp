@@ -17,15 +17,28 @@ constexpr std::string_view kLuaSuffix = ".lua.bytes";
 constexpr std::string_view kSceneSuffix = ".vorne";
 
 // Walks a list from its last element to its first, removing those `done` says are finished.
+// The step gets a plain pointer: the list keeps the element alive, and what a nested sweep (a
+// step that runs the manager's frame again) removes stays alive until the outermost one ends.
 template <class List, class Done>
-void SweepBackwards(List& list, Done done) {
+void SweepBackwards(AssetBundleManager::SweepState& sweeps, List& list, Done done) {
+    struct Depth {
+        AssetBundleManager::SweepState& s;
+        explicit Depth(AssetBundleManager::SweepState& state) : s(state) { ++s.depth; }
+        ~Depth() {
+            if (--s.depth == 0) s.removed.clear();
+        }
+    } depth(sweeps);
     for (std::size_t i = list.size(); i-- > 0;) {
         if (i >= list.size()) continue;  // a step removed more than itself
-        auto item = list[i];
-        if (done(item)) {
-            auto it = std::find(list.begin(), list.end(), item);
-            if (it != list.end()) list.erase(it);
-        }
+        auto* item = list[i].get();
+        if (item && !done(item)) continue;
+        // Where it was, unless a step moved the elements.
+        auto at = list.begin() + static_cast<std::ptrdiff_t>(i);
+        if (at->get() != item)
+            at = std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
+        if (at == list.end()) continue;
+        if (sweeps.depth > 1) sweeps.removed.push_back(std::move(*at));
+        list.erase(at);
     }
 }
 
@@ -119,6 +132,7 @@ std::shared_ptr<AssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleAsync
         return patches.LoadAssetBundleAsync.Call<std::shared_ptr<AssetBundleAsyncLoader>>(
             this, assetbundleName, static_cast<int>(assetType), isAtlas);
     auto loader = AssetBundleAsyncLoader::Get(isAtlas, assetType);
+    if (loader) loader->parked = false;
     prosessingAssetBundleAsyncLoader.push_back(loader);
     std::optional<std::vector<std::string>> dependances;
     if (manifest) {
@@ -319,7 +333,7 @@ void AssetBundleManager::Update() {
     if (patches.Update) return patches.Update.Call(this);
     OnProsessingWebRequester();
     OnProsessingAssetBundleAsyncLoader();
-    SweepBackwards(prosessingSceneAsyncLoader, [](const std::shared_ptr<AssetBundleAsyncLoader>& l) {
+    SweepBackwards(sweeps_, prosessingSceneAsyncLoader, [](AssetBundleAsyncLoader* l) {
         l->Update();
         return l->IsDone();
     });
@@ -328,11 +342,12 @@ void AssetBundleManager::Update() {
 
 void AssetBundleManager::OnProsessingWebRequester() {
     if (patches.OnProsessingWebRequester) return patches.OnProsessingWebRequester.Call(this);
-    SweepBackwards(prosessingWebRequester, [this](const std::shared_ptr<BaseAssetRequester>& creater) {
+    SweepBackwards(sweeps_, prosessingWebRequester, [this](BaseAssetRequester* creater) {
         creater->Update();
         if (!creater->IsDone()) return false;
         // Removed before anything else, so the unloads below see the requester gone.
-        if (auto it = webRequesting.find(creater->assetbundleName); it != webRequesting.end() && it->second == creater)
+        if (auto it = webRequesting.find(creater->assetbundleName);
+            it != webRequesting.end() && it->second.get() == creater)
             webRequesting.erase(it);
         if (!creater->noCache) {
             const std::string name = creater->assetbundleName;
@@ -365,8 +380,30 @@ void AssetBundleManager::ReleaseDependencies(const std::vector<std::string>& nam
 
 void AssetBundleManager::OnProsessingAssetBundleAsyncLoader() {
     if (patches.OnProsessingAssetBundleAsyncLoader) return patches.OnProsessingAssetBundleAsyncLoader.Call(this);
-    SweepBackwards(prosessingAssetBundleAsyncLoader, [this](const std::shared_ptr<AssetBundleAsyncLoader>& loader) {
-        loader->Update();
+    // After a step, every name a loader still waits for was missing from the cache; with the
+    // built-in steps and this manager as the host, only one of them arriving can change that.
+    // So a stepped loader is parked on its names and left out until AddAssetBundleCache of one.
+    // While another step or host answers, parking means nothing; afterwards everybody is stepped
+    // once again.
+    auto builtInSteps = [this] {
+        return !AssetBundleAsyncLoader::patches.Update && !patches.IsAssetBundleLoaded &&
+               AssetBundleLoaderHost::Current() == this;
+    };
+    const bool builtIn = builtInSteps();
+    if (!builtIn) {
+        parkingValid_ = false;
+    } else if (!parkingValid_) {
+        for (auto& loader : prosessingAssetBundleAsyncLoader)
+            if (loader) loader->parked = false;
+        parked_.clear();
+        parkingValid_ = true;
+    }
+    SweepBackwards(sweeps_, prosessingAssetBundleAsyncLoader, [&](AssetBundleAsyncLoader* loader) {
+        if (!builtIn || !loader->parked) {
+            loader->Update();
+            // Not when the step itself ran a script that changed who answers.
+            if (builtIn && !loader->isOver && builtInSteps()) Park(*loader);
+        }
         if (!loader->IsDone()) return false;
         const std::string name = loader->assetbundleName;
         const int count = DecreaseReferenceCount(name);
@@ -383,11 +420,20 @@ void AssetBundleManager::OnProsessingAssetBundleAsyncLoader() {
         if (count <= 0) UnloadAssetBundle(name, false, false, true);
         return true;
     });
+    if (prosessingAssetBundleAsyncLoader.empty()) parked_.clear();  // only stale notes are left
+}
+
+void AssetBundleManager::Park(AssetBundleAsyncLoader& loader) {
+    if (loader.waitingList.empty()) return;
+    const std::weak_ptr<AssetBundleAsyncLoader> weak =
+        std::static_pointer_cast<AssetBundleAsyncLoader>(loader.shared_from_this());
+    for (const std::string& name : loader.waitingList) parked_[name].push_back(weak);
+    loader.parked = true;
 }
 
 void AssetBundleManager::OnProsessingAssetAsyncLoader() {
     if (patches.OnProsessingAssetAsyncLoader) return patches.OnProsessingAssetAsyncLoader.Call(this);
-    SweepBackwards(prosessingAssetAsyncLoader, [](const std::shared_ptr<AssetAsyncLoader>& loader) {
+    SweepBackwards(sweeps_, prosessingAssetAsyncLoader, [](AssetAsyncLoader* loader) {
         loader->Update();
         return loader->IsDone();
     });
@@ -420,6 +466,11 @@ int AssetBundleManager::DecreaseReferenceCount(const std::string& assetbundleNam
 void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName, engine::AssetBundle* assetbundle) {
     if (patches.AddAssetBundleCache) return patches.AddAssetBundleCache.Call(this, assetbundleName, assetbundle);
     assetbundlesCaching[assetbundleName] = engine::Ref<engine::AssetBundle>(assetbundle);
+    if (auto waiting = parked_.find(assetbundleName); waiting != parked_.end()) {
+        for (const auto& weak : waiting->second)
+            if (auto loader = weak.lock()) loader->parked = false;
+        parked_.erase(waiting);
+    }
 }
 
 void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetbundleName) {

@@ -124,6 +124,13 @@ public:
     // The dependency references each cached bundle holds (see above).
     const std::unordered_map<std::string, std::vector<std::string>>& dependencyHolds() const { return dependencyHolds_; }
 
+    // The per-frame sweeps in progress (a step may run the frame again) and what nested sweeps
+    // removed, kept alive until the outermost sweep ends.
+    struct SweepState {
+        int depth = 0;
+        std::vector<std::shared_ptr<BaseLoader>> removed;
+    };
+
 private:
     void OnProsessingWebRequester();
     void OnProsessingAssetBundleAsyncLoader();
@@ -137,6 +144,13 @@ private:
     std::vector<std::string> DependenciesOf(const std::string& assetbundleName);
 
     std::unordered_map<std::string, std::vector<std::string>> dependencyHolds_;
+    SweepState sweeps_;
+    // Parked bundle loaders by the names they wait for. A bundle joining assetbundlesCaching is
+    // the only change that lets a waiting loader get further (see
+    // OnProsessingAssetBundleAsyncLoader); AddAssetBundleCache unparks the loaders waiting for it.
+    std::unordered_map<std::string, std::vector<std::weak_ptr<AssetBundleAsyncLoader>>> parked_;
+    bool parkingValid_ = true;  // false while a replacement or another host answered the steps
+    void Park(AssetBundleAsyncLoader& loader);
 };
 
 }  // namespace vorne::AssetBundles

@@ -16,6 +16,9 @@ AssetsPathMapping::AssetsPathMapping()
 
 void AssetsPathMapping::Initialize(std::string_view content) {
     if (patches.Initialize) return patches.Initialize.Call(this, std::string(content));
+    // A byte-order mark is not part of the first bundle's name (text read from a file has it
+    // dropped already; text handed over directly may still carry it).
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
     if (content.empty()) {
         Logger::LogError("ResourceNameMap empty!!");
         return;

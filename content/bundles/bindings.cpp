@@ -1,6 +1,8 @@
 // Script surface of the bundle pipeline: the path map, the manifest, the bundle manager, its
 // requesters and loaders, and the AssetBundleUtil facade. Asset types cross as the integers of
 // AssetBundleUtil.AssetKind (nil: any object).
+#include "content/bundles/bindings.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +43,53 @@ std::optional<Objects> ToScript(const std::optional<std::vector<engine::Ref<engi
     return out;
 }
 
-void RegisterPathMapping(script::Env& env) {
+template <class R>
+void RegisterRequester(script::Env& env, const char* name, bool plain) {
+    auto& p = R::patches;
+    script::Class<R> c(env, name);
+    c.template Base<BaseAssetRequester>()
+        .Constructor([] { return std::make_shared<R>(); })
+        .Patch(".ctor", p.ctor)
+        .StaticMethod("Get", &R::Get)
+        .StaticMethod("Recycle", &R::Recycle)
+        .StaticProperty("sequence", [] { return R::sequence(); })
+        .Method("Init", [](R& r, const std::string& n, const std::string& url, std::optional<bool> noCache) {
+            r.Init(n, url, noCache.value_or(false));
+        })
+        .Method("Start", &R::Start)
+        .Method("Update", &R::Update)
+        .Method("IsDone", &R::IsDone)
+        .Method("Progress", &R::Progress)
+        .Method("Dispose", &R::Dispose)
+        .Property("url", [](const R& r) { return r.url(); })
+        .Property("isDone", [](R& r) { return r.IsDone(); })
+        .Property("progress", [](R& r) { return r.Progress(); })
+        .Property("assetbundle", [](R& r) { return r.get_assetbundle(); },
+                  [](R& r, engine::AssetBundle* b) { r.set_assetbundle(b); })
+        .Patch("Get", p.Get)
+        .Patch("Recycle", p.Recycle)
+        .Patch("Init", p.Init)
+        .Patch("Start", p.Start)
+        .Patch("Update", p.Update)
+        .Patch("IsDone", p.IsDone)
+        .Patch("Progress", p.Progress)
+        .Patch("get_assetbundle", p.get_assetbundle)
+        .Patch("set_assetbundle", p.set_assetbundle)
+        .Patch("Dispose", p.Dispose);
+    if constexpr (!std::is_same_v<R, AssetBundleRequester>) {
+        (void)plain;
+        c.Property("bytes", [](R& r) { return r.bytes(); })
+            .Property("text", [](R& r) { return r.text(); })
+            .Property("error", [](R& r) { return r.error(); })
+            .Patch("get_bytes", p.get_bytes)
+            .Patch("get_text", p.get_text)
+            .Patch("get_error", p.get_error);
+    }
+}
+
+}  // namespace
+
+void RegisterAssetsPathMapping(script::Env& env) {
     auto& p = AssetsPathMapping::patches;
     script::Class<AssetsPathMapping>(env, "AssetBundles.AssetsPathMapping")
         .Constructor<>()
@@ -96,7 +144,7 @@ void RegisterManifest(script::Env& env) {
         .Patch("CompareTo", p.CompareTo);
 }
 
-void RegisterBaseLoaders(script::Env& env) {
+void RegisterBaseLoader(script::Env& env) {
     script::Class<BaseLoader>(env, "AssetBundles.BaseLoader")
         .Method("MoveNext", &BaseLoader::MoveNext)
         .Method("Reset", &BaseLoader::Reset)
@@ -107,6 +155,9 @@ void RegisterBaseLoaders(script::Env& env) {
         .Method("Dispose", &BaseLoader::Dispose)
         .Property("isDone", &BaseLoader::isDone)
         .Property("progress", &BaseLoader::progress);
+}
+
+void RegisterBaseAssetRequester(script::Env& env) {
     script::Class<BaseAssetRequester>(env, "AssetBundles.BaseAssetRequester")
         .Base<BaseLoader>()
         .Property("assetbundle", [](BaseAssetRequester& r) { return r.get_assetbundle(); },
@@ -115,61 +166,35 @@ void RegisterBaseLoaders(script::Env& env) {
         .Field("assetbundleName", &BaseAssetRequester::assetbundleName)
         .Field("Sequence", &BaseAssetRequester::Sequence)
         .Field("noCache", &BaseAssetRequester::noCache);
+}
+
+void RegisterBaseAssetBundleAsyncLoader(script::Env& env) {
     script::Class<BaseAssetBundleAsyncLoader>(env, "AssetBundles.BaseAssetBundleAsyncLoader")
         .Base<BaseLoader>()
         .Field("assetbundleName", &BaseAssetBundleAsyncLoader::assetbundleName)
         .Property("assetbundle", [](BaseAssetBundleAsyncLoader& l) { return l.assetbundle.get(); });
+}
+
+void RegisterBaseAssetAsyncLoader(script::Env& env) {
     script::Class<BaseAssetAsyncLoader>(env, "AssetBundles.BaseAssetAsyncLoader")
         .Base<BaseLoader>()
         .Property("asset", [](BaseAssetAsyncLoader& l) { return l.asset.get(); })
         .Property("assets", [](BaseAssetAsyncLoader& l) { return ToScript(l.assets); });
 }
 
-template <class R>
-void RegisterRequester(script::Env& env, const char* name, bool plain) {
-    auto& p = R::patches;
-    script::Class<R> c(env, name);
-    c.template Base<BaseAssetRequester>()
-        .Constructor([] { return std::make_shared<R>(); })
-        .Patch(".ctor", p.ctor)
-        .StaticMethod("Get", &R::Get)
-        .StaticMethod("Recycle", &R::Recycle)
-        .StaticProperty("sequence", [] { return R::sequence(); })
-        .Method("Init", [](R& r, const std::string& n, const std::string& url, std::optional<bool> noCache) {
-            r.Init(n, url, noCache.value_or(false));
-        })
-        .Method("Start", &R::Start)
-        .Method("Update", &R::Update)
-        .Method("IsDone", &R::IsDone)
-        .Method("Progress", &R::Progress)
-        .Method("Dispose", &R::Dispose)
-        .Property("url", [](const R& r) { return r.url(); })
-        .Property("isDone", [](R& r) { return r.IsDone(); })
-        .Property("progress", [](R& r) { return r.Progress(); })
-        .Property("assetbundle", [](R& r) { return r.get_assetbundle(); },
-                  [](R& r, engine::AssetBundle* b) { r.set_assetbundle(b); })
-        .Patch("Get", p.Get)
-        .Patch("Recycle", p.Recycle)
-        .Patch("Init", p.Init)
-        .Patch("Start", p.Start)
-        .Patch("Update", p.Update)
-        .Patch("IsDone", p.IsDone)
-        .Patch("Progress", p.Progress)
-        .Patch("get_assetbundle", p.get_assetbundle)
-        .Patch("set_assetbundle", p.set_assetbundle)
-        .Patch("Dispose", p.Dispose);
-    if constexpr (!std::is_same_v<R, AssetBundleRequester>) {
-        (void)plain;
-        c.Property("bytes", [](R& r) { return r.bytes(); })
-            .Property("text", [](R& r) { return r.text(); })
-            .Property("error", [](R& r) { return r.error(); })
-            .Patch("get_bytes", p.get_bytes)
-            .Patch("get_text", p.get_text)
-            .Patch("get_error", p.get_error);
-    }
+void RegisterAssetBundleRequester(script::Env& env) {
+    RegisterRequester<AssetBundleRequester>(env, "AssetBundles.AssetBundleRequester", false);
 }
 
-void RegisterLoaders(script::Env& env) {
+void RegisterVorneWebAssetRequester(script::Env& env) {
+    RegisterRequester<VorneWebAssetRequester>(env, "AssetBundles.VorneWebAssetRequester", true);
+}
+
+void RegisterWebAssetRequester(script::Env& env) {
+    RegisterRequester<WebAssetRequester>(env, "AssetBundles.WebAssetRequester", true);
+}
+
+void RegisterAssetBundleAsyncLoader(script::Env& env) {
     auto& b = AssetBundleAsyncLoader::patches;
     script::Class<AssetBundleAsyncLoader>(env, "AssetBundles.AssetBundleAsyncLoader")
         .Base<BaseAssetBundleAsyncLoader>()
@@ -203,7 +228,9 @@ void RegisterLoaders(script::Env& env) {
         .Patch("IsDone", b.IsDone)
         .Patch("Progress", b.Progress)
         .Patch("Dispose", b.Dispose);
+}
 
+void RegisterAssetAsyncLoader(script::Env& env) {
     auto& a = AssetAsyncLoader::patches;
     script::Class<AssetAsyncLoader>(env, "AssetBundles.AssetAsyncLoader")
         .Base<BaseAssetAsyncLoader>()
@@ -240,7 +267,7 @@ void RegisterLoaders(script::Env& env) {
         .Patch("Dispose", a.Dispose);
 }
 
-void RegisterManager(script::Env& env) {
+void RegisterAssetBundleManager(script::Env& env) {
     using M = AssetBundleManager;
     auto& p = M::patches;
     script::Class<M>(env, "AssetBundles.AssetBundleManager")
@@ -343,7 +370,7 @@ void RegisterManager(script::Env& env) {
         .Patch("UnloadAssetBundle", p.UnloadAssetBundle);
 }
 
-void RegisterUtil(script::Env& env) {
+void RegisterAssetBundleUtil(script::Env& env) {
     script::Class<AssetBundleUtil>(env, "AssetBundleUtil")
         .Enum("AssetKind", {{"Any", 0}, {"TextAsset", 1}, {"Manifest", 2}})
         .StaticMethod("GetAllDependencies",
@@ -361,21 +388,8 @@ void RegisterUtil(script::Env& env) {
         .StaticMethod("IsSimulateMode", &AssetBundleUtil::IsSimulateMode)
         .StaticMethod("LoadAssetAsync",
                       [](const std::string&, std::optional<int>, std::optional<bool>) { return std::optional<int>(); });
-    script::Class<AtlasManager>(env, "AtlasManager");
 }
 
-}  // namespace
-
-void RegisterBundleBindings(script::Env& env) {
-    RegisterPathMapping(env);
-    RegisterManifest(env);
-    RegisterBaseLoaders(env);
-    RegisterRequester<AssetBundleRequester>(env, "AssetBundles.AssetBundleRequester", false);
-    RegisterRequester<VorneWebAssetRequester>(env, "AssetBundles.VorneWebAssetRequester", true);
-    RegisterRequester<WebAssetRequester>(env, "AssetBundles.WebAssetRequester", true);
-    RegisterLoaders(env);
-    RegisterManager(env);
-    RegisterUtil(env);
-}
+void RegisterAtlasManager(script::Env& env) { script::Class<AtlasManager>(env, "AtlasManager"); }
 
 }  // namespace vorne

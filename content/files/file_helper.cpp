@@ -156,7 +156,14 @@ void FileHelper::CopyDir(const std::string& srcPath, const std::string& destPath
     auto listing = file_io::List(srcPath);
     for (const auto& name : listing.files) {
         if (file_io::Extension(name) == ".meta") continue;
-        file_io::CopyAtomically(Join(srcPath, name), destPath + "/" + name, true);
+        const std::string from = Join(srcPath, name);
+        // A link is copied as a link (to a folder, to a file, or dangling): following it could
+        // lead out of the tree, or round in circles.
+        if (file_io::IsLink(from)) {
+            file_io::CopyLink(from, destPath + "/" + name);
+        } else {
+            file_io::CopyAtomically(from, destPath + "/" + name, true);
+        }
     }
     for (const auto& name : listing.folders) {
         if (name == ".idea") continue;

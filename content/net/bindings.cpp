@@ -1,5 +1,7 @@
 // The script surface of the game-server connection: Native.Connector (with
 // Native.Connector.SocketState) and Native.ByteBuffer.
+#include "content/net/bindings.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,12 +9,11 @@
 
 #include "content/net/byte_buffer.h"
 #include "content/net/connector.h"
-#include "core/shell_bindings.h"
 #include "script/class/class_builder.h"
 
 namespace vorne {
 
-void RegisterNetBindings(script::Env& env) {
+void RegisterConnector(script::Env& env) {
     using State = Connector::SocketState;
     script::Class<Connector>(env, "Connector")
         .Constructor<>()
@@ -35,7 +36,9 @@ void RegisterNetBindings(script::Env& env) {
                               {"connecting", static_cast<int>(State::connecting)},
                               {"connected", static_cast<int>(State::connected)},
                               {"disconnected", static_cast<int>(State::disconnected)}});
+}
 
+void RegisterByteBuffer(script::Env& env) {
     script::Class<ByteBuffer>(env, "ByteBuffer")
         .Constructor<>()
         .Constructor([](std::optional<std::string_view> data) {

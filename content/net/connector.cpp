@@ -130,11 +130,29 @@ void Connector::Connect(const std::string& host, int port) {
         _socket.store(fd, std::memory_order_release);
         connectPending_ = true;
         StartConnectCheckTimer();
+        HoldWhileActive();
     } catch (const std::exception& e) {
         ReleaseSocket();
         connectPending_ = false;
         engine::Log::Error(e.what());
+        HoldWhileActive();
         SetState(SocketState::disconnected);
+    }
+}
+
+void Connector::HoldWhileActive() {
+    if (!_thread.joinable() && !connectPending_) {
+        pin_.Reset();  // let go at the next housekeeping tick, never during this call
+        return;
+    }
+    if (pin_) return;
+    const std::shared_ptr<Connector> self = weak_from_this().lock();
+    const script::Function& where = _stateChangedCallback ? _stateChangedCallback : _receiveCallback;
+    if (!self || !where) return;  // owned by C++, or nothing in the scripts could hear from it
+    try {
+        pin_ = script::Pin::Of(where, self);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Connector: cannot hold the connection's object: ") + e.what());
     }
 }
 
@@ -160,6 +178,7 @@ void Connector::CheckIsConnected() {
     if (!connectPending_ || fd < 0) {
         // Nothing to wait for any more (the connection was closed meanwhile).
         StopConnectCheckTimer();
+        HoldWhileActive();
         return;
     }
     std::string error;
@@ -174,6 +193,7 @@ void Connector::CheckIsConnected() {
     }
     engine::Log::Error("disconnected");
     ReleaseSocket();
+    HoldWhileActive();
     SetState(SocketState::disconnected);
 }
 
@@ -196,12 +216,14 @@ void Connector::OnConnected() {
         _threadId.store(id, std::memory_order_release);
         try {
             _thread = std::thread(&Connector::ThreadWorker, this, id);
+            HoldWhileActive();
         } catch (const std::exception& e) {
             engine::Log::Error(engine::Format("could not start the connection thread: {0}", e.what()));
             _threadId.store(0, std::memory_order_release);
             Close();
         }
     }
+    HoldWhileActive();  // no worker when the callback closed the connection
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -224,6 +246,8 @@ void Connector::Close() {
 
 void Connector::Teardown() {
     StopWorker();
+    connectPending_ = false;
+    HoldWhileActive();
     const int fd = _socket.load();
     if (fd >= 0 && socketConnected_.load()) {
         const std::string error = tcp::Shutdown(fd);

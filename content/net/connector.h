@@ -11,6 +11,11 @@
 // first stops the worker, hands over the bodies completed before the fault, and then closes the
 // connection and reports it disconnected.
 //
+// A connector the scripts stop referencing stays alive while it connects or has a worker (in the
+// system its bus subscription keeps it): it then holds its own script handle, in the environment
+// of its callbacks, and lets go once the connection is over, closed or failed, so the collector
+// may take it after that. Closing the environment ends it like any other script object.
+//
 // Beyond the plain protocol: a body longer than MaxBodyLength() (64 MiB by default) or a negative
 // length ends the connection as a receive failure, and so does an orderly close by the server.
 //
@@ -33,7 +38,7 @@
 
 namespace vorne {
 
-class Connector {
+class Connector : public std::enable_shared_from_this<Connector> {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
@@ -118,6 +123,9 @@ private:
                _exceptionCode.load(std::memory_order_acquire) == 0;
     }
     void SetErrorBit(const std::atomic<int>& mask);
+    // Takes or drops the hold on this connector's script handle, as it connects or has a worker
+    // or not. A dropped hold is released by the environment's next tick, never within the call.
+    void HoldWhileActive();
 
     std::atomic<int> _socket{-1};         // the file descriptor; -1 when none
     std::atomic<bool> socketConnected_{false};
@@ -143,6 +151,7 @@ private:
     // dispatch snapshot taken before the destruction never calls into freed memory.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool subscribed_ = false;
+    script::Pin pin_;  // set while connecting or with a worker
 };
 
 }  // namespace vorne

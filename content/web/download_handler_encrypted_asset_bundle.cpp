@@ -43,11 +43,17 @@ void DownloadHandlerEncryptedAssetBundle::ReceiveContentLengthHeader(std::uint64
         return;
     }
     _dataLen = contentLength;
+    shared_.reset();
     _bs.assign(static_cast<std::size_t>(contentLength), 0);
 }
 
 bool DownloadHandlerEncryptedAssetBundle::ReceiveData(const std::uint8_t* chunk, std::size_t count) {
     if (failed_) return false;
+    if (shared_) {
+        // More data after the bundle was made from the buffer: the bundle keeps what it has.
+        _bs = *shared_;
+        shared_.reset();
+    }
     if (count == 0) return true;
     const std::uint64_t have = static_cast<std::uint64_t>(_count);
     if (announced_) {
@@ -100,9 +106,10 @@ void DownloadHandlerEncryptedAssetBundle::Decide() {
 }
 
 std::span<const std::uint8_t> DownloadHandlerEncryptedAssetBundle::Content() const {
-    std::size_t size = announced_ ? _bs.size() : static_cast<std::size_t>(_count);
+    const std::vector<std::uint8_t>& bs = shared_ ? *shared_ : _bs;
+    std::size_t size = announced_ ? bs.size() : static_cast<std::size_t>(_count);
     if (_state == 1) size = size > 0 ? size - 1 : 0;
-    return {_bs.data(), std::min(size, _bs.size())};
+    return {bs.data(), std::min(size, bs.size())};
 }
 
 float DownloadHandlerEncryptedAssetBundle::GetProgress() {
@@ -113,8 +120,13 @@ float DownloadHandlerEncryptedAssetBundle::GetProgress() {
 engine::AssetBundle* DownloadHandlerEncryptedAssetBundle::assetBundle() {
     if (!made_) {
         made_ = true;
-        auto c = Content();
-        _ab = engine::Ref<engine::AssetBundle>(engine::AssetBundle::LoadFromMemory({c.begin(), c.end()}));
+        // The bundle shares the buffer instead of copying it; the content stays readable here.
+        const std::size_t size = Content().size();
+        if (!shared_) {
+            shared_ = std::make_shared<std::vector<std::uint8_t>>(std::move(_bs));
+            _bs = {};
+        }
+        _ab = engine::Ref<engine::AssetBundle>(engine::AssetBundle::LoadFromMemory(shared_, size));
     }
     return _ab.get();
 }

@@ -61,6 +61,8 @@ private:
     void Decide();
 
     std::vector<std::uint8_t> _bs;
+    // _bs once a bundle made from it shares it (it is not written any more then).
+    std::shared_ptr<std::vector<std::uint8_t>> shared_;
     std::int64_t _count = 0;
     std::uint64_t _dataLen = 0;
     int _state = 0;

@@ -3,7 +3,12 @@
 // shell uses it; the scripts reach it by reflection. On first use it creates the scene object
 // "MessengerHelper", kept across scene loads, which clears the non-permanent entries after every
 // level load. Main thread only.
-#include <map>
+//
+// A broadcast runs the callbacks the entry held when it began, as a combined delegate would: a
+// listener added or removed by a callback takes effect from the next broadcast. It walks the
+// entry's own list (no copy) and calls the scripts under one lock and traceback handler; only a
+// change to an entry while it is being broadcast copies that entry's list, for the broadcast.
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -24,15 +29,21 @@ public:
     using engine::Exception::Exception;
 };
 
+// The delegate types an entry can hold; this build knows only the parameterless `Callback`.
+enum class ListenerType { Callback };
+// "Callback": the type's name as the messages and PrintEventTable show it.
+const char* ListenerTypeName(ListenerType type);
+
 class Messenger {
 public:
-    // A combined delegate: its type's name and its callbacks in invocation order.
+    // A combined delegate: its type and its callbacks in invocation order.
     struct Entry {
-        std::string type = "Callback";
+        ListenerType type = ListenerType::Callback;
         std::vector<Callback> callbacks;
     };
 
-    static std::map<std::string, Entry> eventTable;
+    // Hashed: a broadcast's lookup is one hash and one compare, not a walk down a tree.
+    static std::unordered_map<std::string, Entry> eventTable;
     static std::vector<std::string> permanentMessages;
 
     static void AddListener(const std::string& name, const Callback& callback);

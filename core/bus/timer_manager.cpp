@@ -130,6 +130,11 @@ void TimerManager::Update(float deltaTime, float unscaledDeltaTime) {
     }
     if (t.liveCount == 0) return;
 
+    // Every live timer is visited: each counts its own time left down by the frame time in
+    // float, and that chain of roundings decides the frame it fires on. Due times against one
+    // running clock round differently (a 0.2 s timer at 30 frames a second fires on its 7th
+    // frame counting down, on its 6th against a clock), so a step that touched only the due
+    // timers would fire some of them a frame early or late.
     t.stepping = true;
     const std::size_t count = t.live.size();
     for (std::size_t i = 0; i < count; ++i) {

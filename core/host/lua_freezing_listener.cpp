@@ -54,13 +54,25 @@ struct Watch {
     script::Table globals;
 };
 
+// Guards the watch's identity and its hooked flag together, so a worker of an ended watch can
+// never mark the next watch as hooked.
+std::mutex g_watchMutex;
+
 void InstallHook(const Watch& w) {
-    LuaFreezingListener::_isHooked = true;
+    {
+        std::lock_guard<std::mutex> lock(g_watchMutex);
+        if (LuaFreezingListener::_threadId.load() != w.id) return;
+        LuaFreezingListener::_isHooked = true;
+    }
     Debugger::Log(std::string("开启lua勾子:") + w.hookFormat);
     try {
         if (!w.globals) throw engine::InvalidOperationException("no script environment");
-        // Every call below takes the environment's lock: while the main thread runs script code
-        // this waits for that call to return.
+        // The environment's lock: while the main thread runs script code this waits for that call
+        // to return. The watch may have ended meanwhile (the scripts end it from inside such a
+        // call); it is looked at again under the lock, which EndListening also holds, so a hook is
+        // either installed before the end (and removed by it) or not at all.
+        std::unique_lock<std::recursive_mutex> envLock(*w.globals.Lock());
+        if (LuaFreezingListener::_threadId.load() != w.id) return;
         const script::Table debug = w.globals.Get<script::Table>("debug");
         const script::Table define = w.globals.Get<script::Table>("Define");
         const script::Function hook = define ? define.Get<script::Function>("FuncHook") : script::Function();
@@ -80,10 +92,7 @@ void WorkerLoop(Watch w) {
                 LuaFreezingListener::_lastFrameCount = frame;
                 LuaFreezingListener::_lastFrameTimestamp = now;
             }
-            if (now - LuaFreezingListener::_lastFrameTimestamp.load() > w.timeOffset &&
-                LuaFreezingListener::_threadId.load() == w.id) {
-                InstallHook(w);
-            }
+            if (now - LuaFreezingListener::_lastFrameTimestamp.load() > w.timeOffset) InstallHook(w);
         }
         w.sleep(w.sleepMs);
     }
@@ -100,7 +109,9 @@ int LuaFreezingListener::RunningWorkers() { return g_runningWorkers.load(); }
 void LuaFreezingListener::Update() { _frameCount = engine::Time::frameCount(); }
 
 void LuaFreezingListener::BeginListening(float timeOffset, const std::string& hookFormat, float sleepTime) {
+    std::unique_lock<std::mutex> watchLock(g_watchMutex);
     if (_threadId.load() != 0) {
+        watchLock.unlock();
         Debugger::LogWarning("LuaFreezingListener监听未结束!");
         return;
     }
@@ -125,6 +136,7 @@ void LuaFreezingListener::BeginListening(float timeOffset, const std::string& ho
     const int id = g_nextThreadId.fetch_add(1) + 1;
     _threadId = id;
     _sleepMilliseconds = static_cast<int>(ms);
+    watchLock.unlock();
 
     Watch w{id,
             static_cast<int>(ms),
@@ -141,13 +153,22 @@ void LuaFreezingListener::BeginListening(float timeOffset, const std::string& ho
 }
 
 void LuaFreezingListener::EndListening() {
-    if (_threadId.load() == 0) return;
-    _threadId = 0;
+    // Under the environment's lock (already held when a script calls this), so a worker that is
+    // about to install the hook either finishes before this or sees the watch ended.
+    const script::Table globals = ScriptGlobals();
+    std::unique_lock<std::recursive_mutex> envLock;
+    if (std::recursive_mutex* m = globals.Lock()) envLock = std::unique_lock<std::recursive_mutex>(*m);
+    bool hooked = false;
+    {
+        std::lock_guard<std::mutex> lock(g_watchMutex);
+        if (_threadId.load() == 0) return;
+        _threadId = 0;
+        hooked = _isHooked.load();
+    }
     if (LuaFreezingListener* l = _instance.get()) engine::Object::Destroy(l->gameObject());
     _instance.reset();
-    if (_isHooked.load()) {
+    if (hooked) {
         try {
-            const script::Table globals = ScriptGlobals();
             const script::Table debug = globals ? globals.Get<script::Table>("debug") : script::Table();
             if (debug) debug.Call("sethook");
         } catch (const std::exception& e) {

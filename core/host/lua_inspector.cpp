@@ -88,6 +88,8 @@ bool LuaDebugTool::checkIsValue(const std::string& t) {
 
 int LuaDebugTool::getUserDataInfo(lua_State* L) {
     const int obj = 1;
+    // Nothing to look inside is the script's error, as for any other call without its object.
+    if (lua_isnoneornil(L, obj)) return luaL_error(L, "getUserDataInfo: the object is null");
     lua_newtable(L);
     const int list = lua_gettop(L);
 

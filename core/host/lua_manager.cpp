@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "core/log/debugger.h"
@@ -18,10 +19,32 @@ namespace {
 bool ReadWholeFile(const std::string& path, std::string& out) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One sized read; a file that cannot tell its size is read to its end instead.
+    const std::streamoff size = in.tellg();
+    if (size >= 0 && in.seekg(0)) {
+        out.resize(static_cast<std::size_t>(size));
+        in.read(out.data(), size);
+        out.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return false;
+        in.clear();
+    } else {
+        in.clear();
+        in.seekg(0);
+        out.clear();
+    }
+    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Modules are source text. A precompiled chunk is refused before Lua sees it: the interpreter
+// does not verify bytecode, and a damaged or hostile one (a download) can crash it.
+std::string RefuseBinary(std::string bytes, const std::string& where) {
+    constexpr std::string_view kSignature = LUA_SIGNATURE;
+    if (std::string_view(bytes).starts_with(kSignature))
+        throw engine::InvalidOperationException("precompiled chunks are not loaded: " + where);
+    return bytes;
 }
 
 }  // namespace
@@ -59,7 +82,7 @@ std::optional<std::string> LuaManager::LoadModule(std::string& name) {
     for (const auto& format : _luaPath) {
         std::string path = engine::Format(format, name);
         std::string bytes;
-        if (ReadWholeFile(path, bytes)) return bytes;
+        if (ReadWholeFile(path, bytes)) return RefuseBinary(std::move(bytes), path);
     }
     name = ModuleAssetKey(std::move(name));
     auto it = _textAssetMap.find(name);
@@ -69,7 +92,7 @@ std::optional<std::string> LuaManager::LoadModule(std::string& name) {
     if (!asset) return std::nullopt;  // released behind the host's back
     std::string bytes = asset->bytes();
     engine::TextAsset::Release(asset.get());
-    return bytes;
+    return RefuseBinary(std::move(bytes), name);
 }
 
 void LuaManager::Update(float deltaTime, float unscaledDeltaTime) {

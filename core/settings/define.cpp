@@ -17,6 +17,7 @@ bool Define::enableSafeArea = false;
 int Define::packageType = 0;
 std::string Define::installVersion;
 std::string Define::_lan;
+bool Define::lanRead_ = false;
 bool Define::initialized_ = false;
 
 void Define::EnsureInitialized() {
@@ -42,10 +43,15 @@ void Define::Reset() {
     packageType = 0;
     installVersion.clear();
     _lan.clear();
+    lanRead_ = false;
 }
 
 std::string Define::lan() {
-    if (_lan.empty()) _lan = UserData::GetString("LanStr", "zh");
+    // Read once: an empty stored code is a code too, not a reason to ask the store again.
+    if (!lanRead_) {
+        _lan = UserData::GetString("LanStr", "zh");
+        lanRead_ = true;
+    }
     if (_lan == "cn") return {};
     return "_" + _lan;
 }

@@ -31,6 +31,7 @@ public:
 
 private:
     static std::string _lan;
+    static bool lanRead_;
     static bool initialized_;
 };
 

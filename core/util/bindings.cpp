@@ -1,20 +1,18 @@
 // Script surface of the utility classes: guarded files (GameUtility), byte and text conversions
-// (DataUtils), device facts (DeviceUtils), 32-bit bit operations and the Java-bridge calls
-// (LuaStaticTools), the particle life-time record, and the Java class and object handles the
-// bridge calls take.
+// (DataUtils), device facts (DeviceUtils), the particle life-time record, and the byte and
+// vector holders.
+#include "core/util/bindings.h"
+
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/shell_bindings.h"
+#include "core/util/bytes_packer.h"
 #include "core/util/data_utils.h"
 #include "core/util/device_utils.h"
 #include "core/util/game_utility.h"
-#include "core/host/lua_static_tools.h"
 #include "core/util/particle_system_stop.h"
-#include "engine/android/java_bridge.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "script/class/class_builder.h"
@@ -31,14 +29,7 @@ std::optional<Strings> ToScript(std::optional<std::vector<std::string>> v) {
     return Strings{std::move(*v)};
 }
 
-void RegisterJavaHandles(script::Env& env) {
-    script::Class<engine::JavaClass>(env, "Engine.JavaClass")
-        .Constructor([](const std::string& className) { return std::make_shared<engine::JavaClass>(className); })
-        .Property("className", [](const engine::JavaClass& c) { return c.className(); });
-    script::Class<engine::JavaObject>(env, "Engine.JavaObject")
-        .Property("className", [](const engine::JavaObject& o) { return o.className(); })
-        .Method("Dispose", [](engine::JavaObject& o) { o.Dispose(); });
-}
+}  // namespace
 
 void RegisterGameUtility(script::Env& env) {
     auto& p = GameUtility::patches;
@@ -152,34 +143,25 @@ void RegisterDeviceUtils(script::Env& env) {
         .StaticProperty("DeviceUniqueIdentifier", &DeviceUtils::DeviceUniqueIdentifier);
 }
 
-void RegisterLuaStaticTools(script::Env& env) {
-    script::Class<LuaStaticTools>(env, "LuaStaticTools")
-        .StaticMethod("RShift", &LuaStaticTools::RShift)
-        .StaticMethod("LShift", &LuaStaticTools::LShift)
-        .StaticMethod("And", &LuaStaticTools::And)
-        .StaticMethod("Or", &LuaStaticTools::Or)
-        .StaticMethod("Not", &LuaStaticTools::Not)
-        .StaticMethod("OrLShift",
-                      [](const ScriptList<std::int32_t>& array) { return LuaStaticTools::OrLShift(array.items); })
-        .StaticMethod("GetAndroidJavaObject", &LuaStaticTools::GetAndroidJavaObject)
-        .StaticMethod("AndroidSDKCall", &LuaStaticTools::AndroidSDKCall);
-}
-
 void RegisterParticleSystemStop(script::Env& env) {
     script::Class<ParticleSystemStop>(env, "ParticleSystemStop")
         .Base<engine::Component>()
         .Field("LifeTime", &ParticleSystemStop::LifeTime);
 }
 
-}  // namespace
+void RegisterBytesPacker(script::Env& env) {
+    script::Class<BytesPacker>(env, "BytesPacker")
+        .Constructor<>()
+        .Field("_bs", &BytesPacker::_bs)
+        .Property("Length", &BytesPacker::Length)
+        .Method("Init", [](BytesPacker& p, int length) { p.Init(length); })
+        .Method("Dispose", &BytesPacker::Dispose);
+}
 
-void RegisterUtilityBindings(script::Env& env) {
-    RegisterJavaHandles(env);
-    RegisterGameUtility(env);
-    RegisterDataUtils(env);
-    RegisterDeviceUtils(env);
-    RegisterLuaStaticTools(env);
-    RegisterParticleSystemStop(env);
+void RegisterVector2Packer(script::Env& env) {
+    script::Class<Vector2Packer>(env, "Vector2Packer")
+        .Constructor<>()
+        .Field("_v2", &Vector2Packer::_v2);
 }
 
 }  // namespace vorne

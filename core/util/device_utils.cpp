@@ -14,21 +14,6 @@
 
 namespace vorne {
 
-namespace {
-
-// The engine's device type when it records one; a phone (handheld) otherwise, which is what
-// the stand-in plays.
-template <class Info>
-int EngineDeviceType() {
-    if constexpr (requires { Info::deviceType(); }) {
-        return static_cast<int>(Info::deviceType());
-    } else {
-        return 1;
-    }
-}
-
-}  // namespace
-
 std::string DeviceUtils::GetIPAddress() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) {
@@ -56,7 +41,7 @@ std::string DeviceUtils::GetIPAddress() {
 
 std::string DeviceUtils::DeviceModel() { return engine::SystemInfo::deviceModel(); }
 
-int DeviceUtils::DeviceType() { return EngineDeviceType<engine::SystemInfo>(); }
+int DeviceUtils::DeviceType() { return static_cast<int>(engine::SystemInfo::deviceKind()); }
 
 std::string DeviceUtils::DeviceUniqueIdentifier() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 

@@ -5,9 +5,7 @@
 // The guarded family (Safe*) never throws: an exception is logged through Logger::LogError and
 // turns into false (or no value for reads). The other file operations let the error reach the
 // caller as an engine::IOException.
-#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +13,7 @@
 #include <vector>
 
 #include "script/class/hotpatch.h"
-#include "script/convert/stack.h"
+#include "script/convert/containers.h"
 
 namespace engine {
 class GameObject;
@@ -24,15 +22,11 @@ class Transform;
 
 namespace vorne {
 
-// Arrays and string maps as the scripts see them: Lua sequences and tables. Used by the script
+// Arrays and string maps as the scripts see them (Lua sequences and tables); used by the script
 // surface and the hot-patch calls of the utility classes.
 template <class T>
-struct ScriptList {
-    std::vector<T> items;
-};
-struct ScriptMap {
-    std::map<std::string, std::string> items;
-};
+using ScriptList = script::List<T>;
+using ScriptMap = script::TextMap;
 
 class GameUtility {
 public:
@@ -92,83 +86,4 @@ public:
     static inline Patches patches;
 };
 
-
 }  // namespace vorne
-
-namespace script {
-
-template <class T>
-struct IsValueType<vorne::ScriptList<T>> : std::true_type {};
-template <>
-struct IsValueType<vorne::ScriptMap> : std::true_type {};
-
-template <class T>
-struct Traits<vorne::ScriptList<T>> {
-    static void Push(lua_State* L, const vorne::ScriptList<T>& list) {
-        lua_createtable(L, static_cast<int>(std::min<std::size_t>(list.items.size(), 1 << 24)), 0);
-        lua_Integer i = 0;
-        for (const auto& item : list.items) {
-            Traits<T>::Push(L, item);
-            lua_rawseti(L, -2, ++i);
-        }
-    }
-    static vorne::ScriptList<T> Get(lua_State* L, int index) {
-        vorne::ScriptList<T> out;
-        if (lua_isnoneornil(L, index)) return out;
-        if (!lua_istable(L, index)) detail::ThrowExpected(L, index, "table");
-        index = lua_absindex(L, index);
-        const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
-        out.items.reserve(static_cast<std::size_t>(n));
-        for (lua_Integer i = 1; i <= n; ++i) {
-            lua_rawgeti(L, index, i);
-            struct Pop {
-                lua_State* L;
-                ~Pop() { lua_pop(L, 1); }
-            } pop{L};
-            out.items.push_back(Traits<T>::Get(L, lua_gettop(L)));
-        }
-        return out;
-    }
-    static bool Is(lua_State* L, int index) {
-        return lua_istable(L, index) || lua_isnoneornil(L, index);
-    }
-};
-
-template <>
-struct Traits<vorne::ScriptMap> {
-    static void Push(lua_State* L, const vorne::ScriptMap& map) {
-        lua_createtable(L, 0, static_cast<int>(std::min<std::size_t>(map.items.size(), 1 << 24)));
-        for (const auto& [k, v] : map.items) {
-            lua_pushlstring(L, k.data(), k.size());
-            lua_pushlstring(L, v.data(), v.size());
-            lua_rawset(L, -3);
-        }
-    }
-    static vorne::ScriptMap Get(lua_State* L, int index) {
-        vorne::ScriptMap out;
-        if (lua_isnoneornil(L, index)) return out;
-        if (!lua_istable(L, index)) detail::ThrowExpected(L, index, "table");
-        index = lua_absindex(L, index);
-        lua_pushnil(L);
-        while (lua_next(L, index) != 0) {
-            struct Pop {
-                lua_State* L;
-                ~Pop() { lua_pop(L, 1); }
-            } pop{L};
-            // Only string keys and values count; lua_tolstring would change numeric keys in
-            // place and break the traversal.
-            if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TSTRING) {
-                std::size_t kn = 0, vn = 0;
-                const char* k = lua_tolstring(L, -2, &kn);
-                const char* v = lua_tolstring(L, -1, &vn);
-                out.items.emplace(std::string(k, kn), std::string(v, vn));
-            }
-        }
-        return out;
-    }
-    static bool Is(lua_State* L, int index) {
-        return lua_istable(L, index) || lua_isnoneornil(L, index);
-    }
-};
-
-}  // namespace script

@@ -1,6 +1,6 @@
 // File primitives of the shell (vorne::file_io).
 #include <fcntl.h>
-#include "core/util/utf8.h"
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "core/util/utf8.h"
 
 #include "core/util/game_utility_io.h"
 #include "engine/base/exception.h"
@@ -58,6 +62,51 @@ std::string TempPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     return engine::Format("{0}.{1}-{2}.tmp", path, static_cast<long long>(::getpid()),
                           counter.fetch_add(1, std::memory_order_relaxed));
+}
+
+// The process id in a temporary name "<target>.<pid>-<n>.tmp", or 0 when the name is not one.
+long long TempOwner(std::string_view name) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) return 0;
+    name.remove_suffix(kSuffix.size());
+    const std::size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    for (char c : name.substr(dash + 1))
+        if (c < '0' || c > '9') return 0;
+    const std::size_t dot = name.rfind('.', dash);
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == dash) return 0;
+    long long pid = 0;
+    for (char c : name.substr(dot + 1, dash - dot - 1)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+        if (pid > 2147483647) return 0;
+    }
+    return pid;
+}
+
+// A write cut short by a crash leaves its temporary file behind. The first write into a folder
+// in each run removes those of processes that no longer exist; a live writer's (this process's
+// included) are left alone.
+void SweepStaleTemps(const std::string& target) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    std::string folder = fs::path(target).parent_path().string();
+    if (folder.empty()) folder = ".";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    const long long self = static_cast<long long>(::getpid());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long long pid = TempOwner(name);
+        if (pid <= 0 || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer lives
+        struct stat st{};
+        const std::string path = it->path().string();
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
 }
 
 // Removes the temporary file unless the write got as far as renaming it.
@@ -121,6 +170,7 @@ std::string ReadAllString(const std::string& path) {
 }
 
 void WriteAtomically(const std::string& path, std::string_view data) {
+    SweepStaleTemps(path);
     TempFile temp{TempPathFor(path)};
     {
         Fd f;
@@ -142,6 +192,7 @@ void CopyAtomically(const std::string& from, const std::string& to, bool overwri
     if (!overwrite && Exists(to)) {
         ThrowIO("the file already exists:", to, std::make_error_code(std::errc::file_exists));
     }
+    SweepStaleTemps(to);
     TempFile temp{TempPathFor(to)};
     std::error_code ec;
     if (!fs::copy_file(from, temp.path, fs::copy_options::overwrite_existing, ec) || ec) {
@@ -158,6 +209,23 @@ void Append(const std::string& path, std::string_view data) {
     f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (f.fd < 0) ThrowErrno("could not open", path);
     WriteFully(f.fd, data, path);
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void CopyLink(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(from, ec);
+    if (ec) ThrowIO("could not read link", from, ec);
+    SweepStaleTemps(to);
+    TempFile temp{TempPathFor(to)};
+    fs::create_symlink(target, temp.path, ec);
+    if (ec) ThrowIO("could not copy to", to, ec);
+    if (::rename(temp.path.c_str(), to.c_str()) != 0) ThrowErrno("could not replace", to);
+    temp.keep = true;
 }
 
 void Move(const std::string& from, const std::string& to) {

@@ -22,8 +22,10 @@ bool Exists(const std::string& path);       // anything at all, a dangling link 
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 std::string ReadAllString(const std::string& path);
 
-// Writes into a temporary file beside the target and renames it into place, so a failed or
-// interrupted write leaves the previous content whole and no partial target behind.
+// Writes into a temporary file beside the target ("<target>.<pid>-<n>.tmp") and renames it
+// into place, so a failed or interrupted write leaves the previous content whole and no partial
+// target behind. The first write into a folder in a run removes the temporary files there that
+// belong to processes that no longer exist (writes cut short by a crash).
 void WriteAtomically(const std::string& path, std::string_view data);
 inline void WriteAtomically(const std::string& path, std::span<const std::uint8_t> data) {
     WriteAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
@@ -31,6 +33,11 @@ inline void WriteAtomically(const std::string& path, std::span<const std::uint8_
 // Copies through a temporary file the same way; the target is replaced only when overwrite.
 void CopyAtomically(const std::string& from, const std::string& to, bool overwrite);
 void Append(const std::string& path, std::string_view data);
+
+bool IsLink(const std::string& path);  // a symbolic link, whatever it points to
+// Makes `to` a symbolic link with the same target text as the link `from` (a relative target
+// stays relative), replacing what is there; the target itself is never read.
+void CopyLink(const std::string& from, const std::string& to);
 
 // Moves a file; falls back to copy and delete across file systems.
 void Move(const std::string& from, const std::string& to);

@@ -10,21 +10,6 @@
 
 namespace vorne {
 
-namespace {
-
-// The engine's network reachability when it reports one (0 none, 1 carrier data, 2 local
-// network); a device on its local network otherwise.
-template <class App>
-int EngineReachability() {
-    if constexpr (requires { App::internetReachability(); }) {
-        return static_cast<int>(App::internetReachability());
-    } else {
-        return 2;
-    }
-}
-
-}  // namespace
-
 std::string GameUtility::GetPlatform() {
     if (patches.GetPlatform) return patches.GetPlatform.Call<std::string>();
     switch (engine::Application::platform()) {
@@ -41,7 +26,7 @@ bool GameUtility::IsMobile() {
 
 int GameUtility::GetInternet() {
     if (patches.GetInternet) return patches.GetInternet.Call<int>();
-    return EngineReachability<engine::Application>();
+    return static_cast<int>(engine::Application::networkReach());
 }
 
 void GameUtility::NeverSleep() {

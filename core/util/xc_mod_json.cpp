@@ -1,6 +1,7 @@
 #include "core/util/xc_mod_json.h"
 #include "core/util/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,39 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
+
+// One rule for malformed UTF-8 on both sides of the codec: a well-formed sequence is one
+// character; any other byte is a character of its own that reads as U+FFFD. Decoding writes
+// that replacement into the value and encoding escapes it, so a decoded document always encodes
+// to text that decodes to the same document.
+//
+// Length of the well-formed sequence at s[i], or 0 when the byte there does not start one.
+std::size_t SequenceLength(std::string_view s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    auto cont = [&](std::size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+    if (c >= 0xC2 && c <= 0xDF && cont(1)) return 2;
+    if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+        const std::uint32_t cp = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+        const std::uint32_t cp = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) return 4;
+    }
+    return 0;
+}
+
+// The end of the character that starts at s[i].
+std::size_t CharEnd(std::string_view s, std::size_t i) {
+    const std::size_t n = SequenceLength(s, i);
+    return i + (n == 0 ? 1 : n);
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 class Decoder {
 public:
@@ -160,18 +194,30 @@ private:
 
     bool ParseString(std::string& out) {
         EatWhitespace();
-        ++i_;  // the opening character, whatever it is
+        if (i_ < s_.size()) i_ = CharEnd(s_, i_);  // the opening character, whatever it is
         while (true) {
-            // The plain run up to the next quote or backslash in one piece.
+            // The plain run up to the next quote, backslash or malformed byte in one piece.
             std::size_t j = i_;
-            while (j < s_.size() && s_[j] != '"' && s_[j] != '\\') ++j;
+            while (j < s_.size() && s_[j] != '"' && s_[j] != '\\') {
+                const std::size_t n = SequenceLength(s_, j);
+                if (n == 0) break;
+                j += n;
+            }
             out.append(s_.data() + i_, j - i_);
             i_ = j;
             if (i_ >= s_.size()) return false;
-            const char c = s_[i_++];
+            const char c = s_[i_];
+            if (c != '"' && c != '\\') {
+                out += kReplacement;
+                ++i_;
+                continue;
+            }
+            ++i_;
             if (c == '"') return true;
             if (i_ >= s_.size()) return false;
-            const char e = s_[i_++];
+            const char e = s_[i_];
+            const std::size_t escapedEnd = CharEnd(s_, i_);
+            ++i_;
             switch (e) {
                 case '"': out += '"'; break;
                 case '\\': out += '\\'; break;
@@ -203,7 +249,10 @@ private:
                     AppendUtf8(out, cp);
                     break;
                 }
-                default: break;  // any other escaped character is dropped
+                default:
+                    // Any other escaped character is dropped, all of its bytes.
+                    i_ = escapedEnd;
+                    break;
             }
         }
     }
@@ -218,17 +267,14 @@ private:
     }
 
 public:
-    // The stretch as a number, culture-free: one sign, leading or trailing, then a decimal number
-    // with an optional exponent. Anything else is the caller's error.
+    // The stretch as a number, culture-free: an optional leading sign, then a decimal number with
+    // an optional exponent. Anything else (a trailing sign included) is the caller's error.
     static double ParseDouble(std::string_view text) {
         std::string_view body = text;
         bool negative = false;
         if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
             negative = body.front() == '-';
             body.remove_prefix(1);
-        } else if (!body.empty() && (body.back() == '+' || body.back() == '-')) {
-            negative = body.back() == '-';
-            body.remove_suffix(1);
         }
         if (body.empty() || body.front() == '+' || body.front() == '-') Reject(text);
         double v = 0;
@@ -236,14 +282,45 @@ public:
                                        std::chars_format::general);
         if (r.ptr != body.data() + body.size()) Reject(text);
         if (r.ec == std::errc::result_out_of_range) {
-            // Too large gives infinity, too small zero, as the usual parsers do.
-            const std::size_t e = body.find_first_of("eE");
-            const bool tiny = e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-';
-            v = tiny ? 0.0 : HUGE_VAL;
+            // Too large gives infinity, too small zero, as the usual parsers do; which one is
+            // decided by the magnitude, digits and exponent together.
+            v = DecimalMagnitude(body) >= 0 ? HUGE_VAL : 0.0;
         } else if (r.ec != std::errc()) {
             Reject(text);
         }
         return negative ? -v : v;
+    }
+
+    // The power of ten of the first significant digit of a well-formed unsigned number text
+    // (0 for "1.5", 2 for "100", -3 for "0.001e0"), saturated far beyond any double's range.
+    static long long DecimalMagnitude(std::string_view body) {
+        const std::size_t e = body.find_first_of("eE");
+        const std::string_view mantissa = body.substr(0, e);
+        constexpr long long kFar = 1LL << 40;
+        long long exponent = 0;
+        if (e != std::string_view::npos) {
+            std::string_view digits = body.substr(e + 1);
+            bool minus = false;
+            if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+                minus = digits.front() == '-';
+                digits.remove_prefix(1);
+            }
+            for (char c : digits) {
+                exponent = exponent * 10 + (c - '0');
+                if (exponent > kFar) {
+                    exponent = kFar;
+                    break;
+                }
+            }
+            if (minus) exponent = -exponent;
+        }
+        const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+        const std::size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string_view::npos) return -kFar;  // all zeros
+        long long magnitude = first < point ? static_cast<long long>(point - first) - 1
+                                            : -static_cast<long long>(first - point);
+        magnitude = std::clamp(magnitude, -kFar, kFar);
+        return magnitude + exponent;
     }
 
 private:
@@ -265,35 +342,24 @@ void AppendHex4(std::string& out, std::uint32_t unit) {
     out.append(buf, 6);
 }
 
-// One UTF-8 sequence at s[i]; returns its code point and advances i. Malformed bytes give
-// U+FFFD one byte at a time.
+// One character at s[i] by the codec's UTF-8 rule; returns its code point and advances i.
 std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
+    const std::size_t n = SequenceLength(s, i);
+    if (n == 0) {
+        i += 1;
+        return 0xFFFD;
+    }
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    };
     auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    if (c >= 0xC2 && c <= 0xDF && cont(1)) {
-        const std::uint32_t cp = ((c & 0x1Fu) << 6) | at(1);
-        i += 2;
-        return cp;
+    std::uint32_t cp = 0;
+    switch (n) {
+        case 1: cp = c; break;
+        case 2: cp = ((c & 0x1Fu) << 6) | at(1); break;
+        case 3: cp = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2); break;
+        default: cp = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3); break;
     }
-    if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
-        const std::uint32_t cp = ((c & 0x0Fu) << 12) | (at(1) << 6) | at(2);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-            i += 3;
-            return cp;
-        }
-    }
-    if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        const std::uint32_t cp = ((c & 0x07u) << 18) | (at(1) << 12) | (at(2) << 6) | at(3);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            i += 4;
-            return cp;
-        }
-    }
-    i += 1;
-    return 0xFFFD;
+    i += n;
+    return cp;
 }
 
 void SerializeString(std::string_view s, std::string& out) {
@@ -371,8 +437,10 @@ void SerializeNumber(double v, std::string& out) {
     out.append(eb, static_cast<std::size_t>(er.ptr - eb));
 }
 
+// depth: the containers already open around this value. Like the decoder, at most kMaxDepth
+// containers may nest.
 bool SerializeValue(const XCModJSON::Value& value, std::string& out, int depth) {
-    if (depth > XCModJSON::kMaxDepth) return false;
+    if (depth >= XCModJSON::kMaxDepth && (value.Is<XCModJSON::List>() || value.Is<XCModJSON::Map>())) return false;
     struct Visitor {
         std::string& out;
         int depth;
@@ -421,12 +489,10 @@ bool SerializeValue(const XCModJSON::Value& value, std::string& out, int depth) 
     return std::visit(Visitor{out, depth}, value.storage());
 }
 
-// Code points in the first `bytes` bytes of s (continuation bytes do not count).
+// Characters in the first `bytes` bytes of s.
 int CodePointsBefore(std::string_view s, std::size_t bytes) {
     int n = 0;
-    for (std::size_t i = 0; i < bytes && i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
-    }
+    for (std::size_t i = 0; i < bytes && i < s.size(); i = CharEnd(s, i)) ++n;
     return n;
 }
 
@@ -492,9 +558,7 @@ std::string XCModJSON::getLastErrorSnippet() {
     // Byte offsets of the code points from max(0, index - 5) to min(index + 15, length - 1).
     std::vector<std::size_t> starts;
     starts.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-    }
+    for (std::size_t i = 0; i < s.size(); i = CharEnd(s, i)) starts.push_back(i);
     const int length = static_cast<int>(starts.size());
     int begin = lastErrorIndex - 5;
     int end = lastErrorIndex + 15;

@@ -1,8 +1,9 @@
 #include "engine/assets/asset_bundle.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "engine/assets/asset_bundle_create_request.h"
 #include "engine/assets/asset_bundle_manifest.h"
@@ -18,6 +19,25 @@ namespace {
 std::vector<AssetBundle*>& Loaded() {
     static auto* list = new std::vector<AssetBundle*>();
     return *list;
+}
+
+// The whole file: a regular file in one read of its size, anything else in blocks to its end
+// (a folder fails there).
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+    // Whatever the size said, on to the end (a file that grew meanwhile, or one without a size).
+    std::uint8_t block[16 * 1024];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) out.insert(out.end(), block, block + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -42,7 +62,14 @@ AssetBundle* CreateAssetBundle(std::vector<std::uint8_t> bytes, BundleTable tabl
 }
 
 AssetBundle::AssetBundle(std::vector<std::uint8_t> bytes, BundleTable table)
-    : Object(table.name), bytes_(std::move(bytes)), table_(std::move(table)), loaded_(table_.entries.size()) {}
+    : Object(table.name), own_(std::move(bytes)), bytes_(own_), table_(std::move(table)), loaded_(table_.entries.size()) {}
+
+AssetBundle::AssetBundle(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size, BundleTable table)
+    : Object(table.name),
+      shared_(std::move(storage)),
+      bytes_(shared_->data(), std::min(size, shared_->size())),
+      table_(std::move(table)),
+      loaded_(table_.entries.size()) {}
 
 AssetBundle::~AssetBundle() {
     auto& l = Loaded();
@@ -59,13 +86,28 @@ AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
     return CreateAssetBundle(std::move(bytes), std::move(*table));
 }
 
+AssetBundle* AssetBundle::LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size) {
+    if (!storage) {
+        LogBadBundle("memory", "no buffer");
+        return nullptr;
+    }
+    std::string error;
+    auto table = ParseBundle(std::span<const std::uint8_t>(storage->data(), std::min(size, storage->size())), &error);
+    if (!table) {
+        LogBadBundle("memory", error);
+        return nullptr;
+    }
+    auto* b = AssetStore::Create<AssetBundle>(std::move(storage), size, std::move(*table));
+    Loaded().push_back(b);
+    return b;
+}
+
 AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
         LogBadBundle(path, "the file cannot be opened");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     auto table = ParseBundle(bytes, &error);
     if (!table) {
@@ -135,7 +177,9 @@ Object* AssetBundle::LoadEntry(std::size_t index, AssetKind kind) {
         }
         made = AssetStore::Create<AssetBundleManifest>(std::move(*bundles), e.name);
     } else {
-        made = AssetStore::Create<TextAsset>(e.name, std::string(payload.begin(), payload.end()));
+        // One copy of the payload, zero bytes included.
+        made = AssetStore::Create<TextAsset>(
+            e.name, std::string(reinterpret_cast<const char*>(payload.data()), payload.size()));
     }
     loaded_[index] = Ref<Object>(made);
     return made;
@@ -182,8 +226,9 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
             if (Object* o = r.get()) AssetStore::Unload(o);
     }
     loaded_.clear();
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_ = {};
+    std::vector<std::uint8_t>().swap(own_);
+    shared_.reset();
     auto& l = Loaded();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     // The bundle object itself goes; handles to it read null from here on.

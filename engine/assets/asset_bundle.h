@@ -28,6 +28,9 @@ class AssetBundle : public Object {
 public:
     // Synchronous creation; null (and a log line) for bad input.
     static AssetBundle* LoadFromMemory(std::vector<std::uint8_t> bytes);
+    // The same over the first `size` bytes of a buffer the bundle shares with its caller instead
+    // of copying it; the caller must not change the buffer any more.
+    static AssetBundle* LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size);
     static AssetBundle* LoadFromFile(const std::string& path);
     // Creation over the coming frames; the operation's assetBundle() is null when it failed.
     static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes);
@@ -57,6 +60,7 @@ public:
     bool unloaded() const { return unloaded_; }
 
     AssetBundle(std::vector<std::uint8_t> bytes, BundleTable table);
+    AssetBundle(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size, BundleTable table);
     ~AssetBundle() override;
 
 private:
@@ -64,7 +68,10 @@ private:
     long FindEntry(std::string_view name) const;
     static bool Matches(BundleEntryType type, AssetKind kind);
 
-    std::vector<std::uint8_t> bytes_;
+    // The file's bytes: owned, or the first bytes of a shared buffer; bytes_ views either.
+    std::vector<std::uint8_t> own_;
+    std::shared_ptr<const std::vector<std::uint8_t>> shared_;
+    std::span<const std::uint8_t> bytes_;
     BundleTable table_;
     std::vector<Ref<Object>> loaded_;  // per entry
     bool unloaded_ = false;

@@ -16,6 +16,7 @@ struct Settings {
     std::string version = "1.0";
     RuntimePlatform platform = RuntimePlatform::Android;
     SystemLanguage language = SystemLanguage::ChineseSimplified;
+    NetworkReach reach = NetworkReach::LocalNetwork;
     int target_frame_rate = 30;
     bool run_in_background = false;
 };
@@ -72,6 +73,14 @@ void Application::SetSystemLanguage(SystemLanguage language) {
     std::lock_guard lock(S().mutex);
     S().language = language;
 }
+NetworkReach Application::networkReach() {
+    std::lock_guard lock(S().mutex);
+    return S().reach;
+}
+void Application::SetNetworkReach(NetworkReach reach) {
+    std::lock_guard lock(S().mutex);
+    S().reach = reach;
+}
 
 int Application::targetFrameRate() {
     std::lock_guard lock(S().mutex);
@@ -105,6 +114,7 @@ void Application::Reset() {
         s.version = "1.0";
         s.platform = RuntimePlatform::Android;
         s.language = SystemLanguage::ChineseSimplified;
+        s.reach = NetworkReach::LocalNetwork;
         s.target_frame_rate = 30;
         s.run_in_background = false;
     }

@@ -25,6 +25,9 @@ enum class SystemLanguage {
     Unknown = 42,
 };
 
+// How the device reaches the network (the codes are the scripts').
+enum class NetworkReach { None = 0, CarrierData = 1, LocalNetwork = 2 };
+
 class Application {
 public:
     // The application data folder (the content folder).
@@ -49,6 +52,9 @@ public:
     static void SetVersion(std::string version);
     static SystemLanguage systemLanguage();
     static void SetSystemLanguage(SystemLanguage language);
+    // A local network until a test or the program says otherwise.
+    static NetworkReach networkReach();
+    static void SetNetworkReach(NetworkReach reach);
 
     // Frames per second the Player paces at; <= 0 means the default of 30.
     static int targetFrameRate();

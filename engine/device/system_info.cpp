@@ -19,6 +19,7 @@ struct Info {
     std::string model = "Vorne Headless";
     std::string name = "vorne";
     std::string unique_id;
+    DeviceKind kind = DeviceKind::Handheld;
 };
 Info& I() {
     static auto* i = new Info();
@@ -40,6 +41,15 @@ std::string NewId() {
     return id;
 }
 }  // namespace
+
+DeviceKind SystemInfo::deviceKind() {
+    std::lock_guard lock(I().mutex);
+    return I().kind;
+}
+void SystemInfo::SetDeviceKind(DeviceKind kind) {
+    std::lock_guard lock(I().mutex);
+    I().kind = kind;
+}
 
 std::string SystemInfo::deviceModel() {
     std::lock_guard lock(I().mutex);
@@ -103,6 +113,7 @@ void SystemInfo::Reset() {
     I().model = "Vorne Headless";
     I().name = "vorne";
     I().unique_id.clear();
+    I().kind = DeviceKind::Handheld;
 }
 
 }  // namespace engine

@@ -4,8 +4,14 @@
 
 namespace engine {
 
+// What kind of device runs the program (the codes are the scripts').
+enum class DeviceKind { Unclassified = 0, Handheld = 1, Console = 2, Desktop = 3 };
+
 class SystemInfo {
 public:
+    // A handheld until a test or the program says otherwise: the stand-in plays a phone.
+    static DeviceKind deviceKind();
+    static void SetDeviceKind(DeviceKind kind);
     static std::string deviceModel();
     static std::string deviceName();
     // Stable for the install: made once and kept in the writable folder when one is set.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "engine/input/key_code.h"
 #include "engine/base/format.h"
@@ -16,6 +18,48 @@ namespace {
 
 constexpr float kMaxCoordinate = 1e7f;
 constexpr std::size_t kMaxTokens = 8;
+
+// Text from the file as it may go into the log: control bytes, DEL and bytes that are not UTF-8
+// as \xNN, a backslash doubled; everything else (Chinese included) as it is.
+std::string Printable(std::string_view s) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;  // length of a well-formed UTF-8 sequence at i, 0 when none
+        if (c >= 0x20 && c < 0x7F) {
+            n = 1;
+        } else if (c >= 0xC2 && c <= 0xF4) {
+            const std::size_t want = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            bool ok = i + want <= s.size();
+            for (std::size_t k = 1; ok && k < want; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+            if (ok && want == 3) {
+                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+                ok = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);  // overlong, surrogate
+            }
+            if (ok && want == 4) {
+                const unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
+                ok = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+            }
+            if (ok) n = want;
+        }
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (n > 0) {
+            out.append(s.data() + i, n);
+            i += n;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            ++i;
+        }
+    }
+    return out;
+}
 
 bool ParseInt(std::string_view s, int lo, int hi, int& out) {
     int v = 0;
@@ -56,18 +100,18 @@ std::string ParseLine(const std::vector<std::string_view>& t, RecordedInputSourc
     using Type = InputEvent::Type;
     if (t.size() < 2) return "expected '<frame> <event> ...'";
     if (!ParseInt(t[0], 1, RecordedInputSource::kMaxFrame, entry.frame))
-        return Format("bad frame number '{0}' (1..{1})", t[0], RecordedInputSource::kMaxFrame);
+        return Format("bad frame number '{0}' (1..{1})", Printable(t[0]), RecordedInputSource::kMaxFrame);
     InputEvent& e = entry.event;
     std::string_view verb = t[1];
     if (verb == "key") {
         if (t.size() != 4 || (t[2] != "down" && t[2] != "up")) return "expected 'key down|up <code>'";
-        if (!ParseInt(t[3], 0, KeyCode::MaxCode - 1, e.code)) return Format("bad key code '{0}' (0..511)", t[3]);
+        if (!ParseInt(t[3], 0, KeyCode::MaxCode - 1, e.code)) return Format("bad key code '{0}' (0..511)", Printable(t[3]));
         e.type = t[2] == "down" ? Type::KeyDown : Type::KeyUp;
         return {};
     }
     if (verb == "mouse") {
         if (t.size() == 4 && (t[2] == "down" || t[2] == "up")) {
-            if (!ParseInt(t[3], 0, 2, e.code)) return Format("bad mouse button '{0}' (0..2)", t[3]);
+            if (!ParseInt(t[3], 0, 2, e.code)) return Format("bad mouse button '{0}' (0..2)", Printable(t[3]));
             e.type = t[2] == "down" ? Type::MouseDown : Type::MouseUp;
             return {};
         }
@@ -94,10 +138,10 @@ std::string ParseLine(const std::vector<std::string_view>& t, RecordedInputSourc
         } else if (t[2] == "canceled") {
             e.type = Type::TouchCanceled;
         } else {
-            return Format("unknown touch phase '{0}'", t[2]);
+            return Format("unknown touch phase '{0}'", Printable(t[2]));
         }
         if (!ParseInt(t[3], 0, RecordedInputSource::kMaxFinger, e.finger))
-            return Format("bad finger id '{0}' (0..{1})", t[3], RecordedInputSource::kMaxFinger);
+            return Format("bad finger id '{0}' (0..{1})", Printable(t[3]), RecordedInputSource::kMaxFinger);
         if (!ParseFloat(t[4], e.x) || !ParseFloat(t[5], e.y)) return "bad touch position";
         return {};
     }
@@ -109,7 +153,7 @@ std::string ParseLine(const std::vector<std::string_view>& t, RecordedInputSourc
         e.type = Type::Gyro;
         return {};
     }
-    return Format("unknown event '{0}'", verb);
+    return Format("unknown event '{0}'", Printable(verb));
 }
 
 }  // namespace
@@ -136,7 +180,7 @@ RecordedInputSource RecordedInputSource::Parse(std::string_view text, std::strin
             why = ParseLine(tokens, entry);
         }
         if (!why.empty()) {
-            Log::Error(Format("{0}:{1}: {2}; line left out", sourceName, number, why));
+            Log::Error(Format("{0}:{1}: {2}; line left out", Printable(sourceName), number, why));
             ++source.rejected_;
             continue;
         }
@@ -148,9 +192,15 @@ RecordedInputSource RecordedInputSource::Parse(std::string_view text, std::strin
 }
 
 std::unique_ptr<RecordedInputSource> RecordedInputSource::Load(const std::string& path) {
+    // A folder opens like a file here but reads nothing; it is as unreadable as a missing file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Log::Error(Format("input script {0} cannot be read: it is a folder", Printable(path)));
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error(Format("input script {0} cannot be read", path));
+        Log::Error(Format("input script {0} cannot be read", Printable(path)));
         return nullptr;
     }
     std::string text;
@@ -158,9 +208,14 @@ std::unique_ptr<RecordedInputSource> RecordedInputSource::Load(const std::string
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxFileBytes) {
-            Log::Error(Format("input script {0} is larger than {1} bytes", path, kMaxFileBytes));
+            Log::Error(Format("input script {0} is larger than {1} bytes", Printable(path), kMaxFileBytes));
             return nullptr;
         }
+    }
+    // The end of the file and a read error both stop the loop; only the first is the end.
+    if (in.bad()) {
+        Log::Error(Format("input script {0} cannot be read", Printable(path)));
+        return nullptr;
     }
     return std::make_unique<RecordedInputSource>(Parse(text, path));
 }

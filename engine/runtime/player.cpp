@@ -143,8 +143,10 @@ void Player::RunFixedSteps() {
         if (fixed_accumulator_ < 0.0) fixed_accumulator_ = 0.0;
         fixed_time_ += step;
         Time::SetFixedTime(fixed_time_);
+        Time::SetInFixedStep(true);
         CallEach(&Behaviour::FixedUpdate);
         RunHooks(Phase::Physics);
+        Time::SetInFixedStep(false);
     }
 }
 

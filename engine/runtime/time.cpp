@@ -15,6 +15,7 @@ std::atomic<double> g_time{0.0};
 std::atomic<double> g_unscaled_time{0.0};
 std::atomic<double> g_fixed_time{0.0};
 std::atomic<int> g_frame{0};
+std::atomic<bool> g_in_fixed_step{false};
 std::atomic<ClockSource*> g_clock{nullptr};
 std::atomic<double> g_clock_start{0.0};
 
@@ -37,7 +38,10 @@ double SteadyClock::Now() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-float Time::deltaTime() { return g_delta.load(std::memory_order_relaxed); }
+float Time::deltaTime() {
+    return g_in_fixed_step.load(std::memory_order_relaxed) ? g_fixed_delta.load(std::memory_order_relaxed)
+                                                           : g_delta.load(std::memory_order_relaxed);
+}
 float Time::unscaledDeltaTime() { return g_unscaled_delta.load(std::memory_order_relaxed); }
 float Time::fixedDeltaTime() { return g_fixed_delta.load(std::memory_order_relaxed); }
 void Time::set_fixedDeltaTime(float seconds) {
@@ -78,6 +82,7 @@ void Time::Reset() {
     g_unscaled_time = 0.0;
     g_fixed_time = 0.0;
     g_frame = 0;
+    g_in_fixed_step = false;
 }
 
 void Time::BeginFrame(float scaledDelta, float unscaledDelta) {
@@ -89,5 +94,7 @@ void Time::BeginFrame(float scaledDelta, float unscaledDelta) {
 }
 
 void Time::SetFixedTime(double fixedTime) { g_fixed_time.store(fixedTime, std::memory_order_relaxed); }
+
+void Time::SetInFixedStep(bool inside) { g_in_fixed_step.store(inside, std::memory_order_relaxed); }
 
 }  // namespace engine

@@ -30,7 +30,10 @@ private:
 
 class Time {
 public:
-    // Seconds of the current frame, scaled by timeScale.
+    // Seconds of the current frame, scaled by timeScale. Inside a fixed step (FixedUpdate, the
+    // Physics hooks and the trigger callbacks they run) it reads fixedDeltaTime() instead, so
+    // code stepped there advances by the step it is in; time() and unscaledDeltaTime() keep
+    // the frame's values.
     static float deltaTime();
     static float unscaledDeltaTime();
     // Step of the fixed updates (0.02 s by default).
@@ -65,6 +68,8 @@ private:
     friend class Player;
     static void BeginFrame(float scaledDelta, float unscaledDelta);
     static void SetFixedTime(double fixedTime);
+    // Set while the Player runs a fixed step.
+    static void SetInFixedStep(bool inside);
 };
 
 }  // namespace engine

@@ -1,13 +1,18 @@
 #include "engine/web/web_transport.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <condition_variable>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <list>
+#include <system_error>
 #include <thread>
 
 #include "engine/base/format.h"
@@ -100,85 +105,101 @@ std::string FilePathOfAddress(const std::string& url) {
 namespace {
 
 // ---- file reads ------------------------------------------------------------------------
+//
+// Each read runs on a thread of its own, so a large or slow read never holds up another (the
+// driver bundle included), and nothing joins those threads: quitting never waits for a read.
+// A read touches only its channel and the counter below, both of which outlive it.
 
-class FileReader {
-public:
-    FileReader() : thread_([this] { Loop(); }) {}
-    ~FileReader() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-    void Add(std::string path, std::shared_ptr<TransferChannel> ch) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.emplace_back(std::move(path), std::move(ch));
-        }
-        cv_.notify_one();
-    }
+struct FileReads {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::size_t inFlight = 0;
+};
 
-private:
-    void Loop() {
-        for (;;) {
-            std::pair<std::string, std::shared_ptr<TransferChannel>> job;
-            {
-                std::unique_lock lock(mutex_);
-                cv_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;  // stopping
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            Read(job.first, *job.second);
-        }
+FileReads& Reads() {
+    static auto* reads = new FileReads();  // never destroyed: a read may end after static teardown
+    return *reads;
+}
+
+void ReadEnded() {
+    FileReads& r = Reads();
+    std::lock_guard lock(r.mutex);
+    if (--r.inFlight == 0) r.idle.notify_all();
+}
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Closes a descriptor on every path.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    static void Read(const std::string& path, TransferChannel& ch) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, std::strerror(errno)));
+};
+
+void ReadFile(const std::string& path, TransferChannel& ch) {
+    if (ch.aborted()) {
+        ch.PushDone(TransferOutcome::ConnectionError, "Request aborted");
+        return;
+    }
+    // Opened without waiting, then checked: only regular files are read. A pipe or a device
+    // could block the open or never end, so anything else fails at once.
+    FileDescriptor f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (f.fd < 0) {
+        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) {
+        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} (it is a folder)", path));
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} (not a regular file)", path));
+        return;
+    }
+    const std::uint64_t length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    ch.PushResponse(0, length);
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(length, 1), 64 * 1024)));
+    std::uint64_t left = length;
+    while (left > 0) {
+        if (ch.aborted()) break;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
+        const ssize_t n = ::read(f.fd, buf.data(), want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
             return;
         }
-        std::optional<std::uint64_t> length;
-        if (std::fseek(f, 0, SEEK_END) == 0) {
-            long end = std::ftell(f);
-            if (end >= 0) length = static_cast<std::uint64_t>(end);
-            std::fseek(f, 0, SEEK_SET);
-        }
-        ch.PushResponse(0, length);
-        std::vector<std::uint8_t> buf(64 * 1024);
-        bool ok = true;
-        for (;;) {
-            if (ch.aborted()) {
-                ok = false;
-                break;
-            }
-            std::size_t n = std::fread(buf.data(), 1, buf.size(), f);
-            if (n > 0 && !ch.PushData(buf.data(), n)) {
-                ok = false;
-                break;
-            }
-            if (n < buf.size()) {
-                if (std::ferror(f)) {
-                    std::fclose(f);
-                    ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0}", path));
-                    return;
-                }
-                break;
-            }
-        }
-        std::fclose(f);
-        if (ok || !ch.aborted()) ch.PushDone(TransferOutcome::Ok, {});
-        else ch.PushDone(TransferOutcome::ConnectionError, "Request aborted");
+        if (n == 0) break;  // the file shrank: the channel reports the missing bytes
+        if (!ch.PushData(buf.data(), static_cast<std::size_t>(n))) break;
+        left -= static_cast<std::uint64_t>(n);
     }
+    if (ch.aborted()) ch.PushDone(TransferOutcome::ConnectionError, "Request aborted");
+    else ch.PushDone(TransferOutcome::Ok, {});
+}
 
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::pair<std::string, std::shared_ptr<TransferChannel>>> jobs_;
-    bool stop_ = false;
-    std::thread thread_;
-};
+void StartFileRead(std::string path, std::shared_ptr<TransferChannel> ch) {
+    {
+        FileReads& r = Reads();
+        std::lock_guard lock(r.mutex);
+        ++r.inFlight;
+    }
+    try {
+        std::thread([path, ch] {
+            ReadFile(path, *ch);
+            ReadEnded();
+        }).detach();
+    } catch (const std::system_error& e) {
+        ch->PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, e.what()));
+        ReadEnded();
+    }
+}
 
 // ---- http(s) through one libcurl multi loop ---------------------------------------------
 
@@ -356,8 +377,7 @@ class RealTransport : public Transport {
 public:
     void Start(const TransferOrder& order, std::shared_ptr<TransferChannel> channel) override {
         if (IsFileAddress(order.url)) {
-            std::call_once(file_once_, [this] { files_ = std::make_unique<FileReader>(); });
-            files_->Add(FilePathOfAddress(order.url), std::move(channel));
+            StartFileRead(FilePathOfAddress(order.url), std::move(channel));
         } else {
             std::call_once(curl_once_, [this] { curl_ = std::make_unique<CurlLoop>(); });
             curl_->Add(order, std::move(channel));
@@ -365,8 +385,7 @@ public:
     }
 
 private:
-    std::once_flag file_once_, curl_once_;
-    std::unique_ptr<FileReader> files_;
+    std::once_flag curl_once_;
     std::unique_ptr<CurlLoop> curl_;
 };
 
@@ -374,6 +393,20 @@ std::mutex g_transport_mutex;
 std::shared_ptr<Transport> g_override;
 
 }  // namespace
+
+bool WaitForFileReads(double maxSeconds) {
+    FileReads& r = Reads();
+    std::unique_lock lock(r.mutex);
+    if (!(maxSeconds > 0)) return r.inFlight == 0;
+    const double bounded = std::min(maxSeconds, 3600.0);
+    return r.idle.wait_for(lock, std::chrono::duration<double>(bounded), [&] { return r.inFlight == 0; });
+}
+
+std::size_t FileReadsInFlight() {
+    FileReads& r = Reads();
+    std::lock_guard lock(r.mutex);
+    return r.inFlight;
+}
 
 std::shared_ptr<Transport> DefaultTransport() {
     static std::shared_ptr<Transport> real = std::make_shared<RealTransport>();

@@ -4,8 +4,11 @@
 // ever runs on a transfer thread.
 //
 // Addresses: "http://" and "https://" go to libcurl (only those two schemes, redirects included);
-// "file://" + path and anything without a scheme ("/data/x.ab") are file reads.
+// "file://" + path and anything without a scheme ("/data/x.ab") are file reads. Only regular
+// files are read: a folder, a pipe or a device fails at once with an error that says so. Each
+// read has a thread of its own and stops at an abort; nothing waits for reads at exit.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -86,5 +89,12 @@ std::shared_ptr<Transport> CurrentTransport();
 void SetTransport(std::shared_ptr<Transport> transport);
 // The real transport (shared, lazily started).
 std::shared_ptr<Transport> DefaultTransport();
+
+// File reads of the real transport that have not ended yet. WaitForFileReads blocks until none
+// is left or maxSeconds have passed, and tells whether none is left. A loop that runs frames
+// back to back waits on it between frames, so a local read ends in the same frame on every run
+// whatever the machine's speed.
+std::size_t FileReadsInFlight();
+bool WaitForFileReads(double maxSeconds);
 
 }  // namespace engine

@@ -24,13 +24,24 @@ std::string Qualified(const ClassInfo& cls, std::string_view member) {
 
 std::string DescribeError(const std::string& qualifiedName, const std::exception& e) {
     std::string msg = qualifiedName + ": " + e.what();
-    if (auto* se = dynamic_cast<const ScriptError*>(&e); se && !se->traceback().empty()) {
+    // The traceback of a script error inside the call goes along once: an error that already
+    // carries one (nested calls) carries the innermost, which holds the outer frames too.
+    if (auto* se = dynamic_cast<const ScriptError*>(&e);
+        se && !se->traceback().empty() && msg.find("\nstack traceback:") == std::string::npos) {
         msg += "\n" + se->traceback();
     }
-    return msg;
+    return CapErrorMessage(std::move(msg));
 }
 
-int RaiseError(lua_State* L, const std::string& message) {
+void ThrowArgumentCount(int min, int max, int given) {
+    std::string expected = std::to_string(min);
+    if (max != min) expected += " to " + std::to_string(max);
+    throw ConversionError("wrong number of arguments (" + expected + " expected, got " +
+                          std::to_string(given) + ")");
+}
+
+int RaiseError(lua_State* L, const std::string& text) {
+    const std::string message = CapErrorMessage(text);
     luaL_where(L, 1);
     lua_pushlstring(L, message.data(), message.size());
     lua_concat(L, 2);
@@ -85,17 +96,26 @@ const Accessor* FindStatic(lua_State* L, const ClassInfo* cls, int keyIndex) {
     return nullptr;
 }
 
+// The value under the key at keyIndex in the table registered as `ref`, onto the stack (1), or
+// nothing (0).
+int RawFind(lua_State* L, int ref, int keyIndex) {
+    if (ref == LUA_NOREF) return 0;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushvalue(L, keyIndex);
+    if (lua_rawget(L, -2) != LUA_TNIL) {
+        lua_remove(L, -2);
+        return 1;
+    }
+    lua_pop(L, 2);
+    return 0;
+}
+
 // Static methods, enums and nested types of the bases, reached through a derived type.
 int FindInheritedStatic(lua_State* L, const ClassInfo* cls, int keyIndex) {
     for (const BaseLink& b : cls->bases) {
         if (!b.base->registered) continue;
-        lua_rawgeti(L, LUA_REGISTRYINDEX, b.base->classTable);
-        lua_pushvalue(L, keyIndex);
-        if (lua_rawget(L, -2) != LUA_TNIL) {
-            lua_remove(L, -2);
+        if (RawFind(L, b.base->staticMembers, keyIndex) || RawFind(L, b.base->classTable, keyIndex))
             return 1;
-        }
-        lua_pop(L, 2);
         if (FindInheritedStatic(L, b.base, keyIndex)) return 1;
     }
     return 0;
@@ -116,6 +136,28 @@ int CallAccessor(lua_State* L, int (*fn)(lua_State*, int, const void*), const vo
         error = DescribeError(name, e);
     }
     return RaiseError(L, error);
+}
+
+// An assignment: a value of the wrong type names the field and what it takes, not the stack
+// slot the value happens to sit in.
+int CallSetter(lua_State* L, const Accessor* acc, int first) {
+    std::string error;
+    try {
+        return acc->set(L, first, acc->setData);
+    } catch (const ConversionError& e) {
+        error = acc->name + ": " + e.detail();
+    } catch (const std::exception& e) {
+        error = DescribeError(acc->name, e);
+    }
+    return RaiseError(L, error);
+}
+
+// Registered members are changed only through Native.hotpatch, never by assignment.
+int RefuseAssignment(lua_State* L, const std::string& type, const char* key, const char* what) {
+    return luaL_error(L,
+                      "%s.%s is %s and read-only (to replace a patchable operation use "
+                      "Native.hotpatch(Native.%s, \"%s\", fn))",
+                      type.c_str(), key, what, type.c_str(), key);
 }
 
 int ObjIndex(lua_State* L) {
@@ -139,12 +181,12 @@ int ObjNewIndex(lua_State* L) {
     if (lua_type(L, 2) != LUA_TSTRING) return luaL_error(L, "%s has no such member", box->cls->name.c_str());
     const Accessor* acc = nullptr;
     const int found = FindMember(L, box->cls, 2, &acc);
-    if (found == 1) return luaL_error(L, "%s.%s is a method", box->cls->name.c_str(), key);
+    if (found == 1) return RefuseAssignment(L, box->cls->name, key, "a method");
     if (found == 0) return luaL_error(L, "%s has no member '%s'", box->cls->name.c_str(), key);
     if (!acc->set) return luaL_error(L, "%s is read-only", acc->name.c_str());
     lua_remove(L, 2);
     lua_settop(L, 2);
-    return CallAccessor(L, acc->set, acc->setData, acc->name, 1);
+    return CallSetter(L, acc, 1);
 }
 
 int BoxGc(lua_State* L) {
@@ -194,7 +236,7 @@ int EngineIsNull(lua_State* L) {
         lua_pushboolean(L, lua_isnoneornil(L, 1));
         return 1;
     }
-    lua_pushboolean(L, box->kind == BoxKind::Engine ? !box->ref : box->ptr == nullptr);
+    lua_pushboolean(L, !Alive(box));
     return 1;
 }
 
@@ -216,10 +258,58 @@ int StaticNewIndex(lua_State* L) {
     const ClassInfo* cls = UpvalueClass(L);
     const char* key = lua_tostring(L, 2);
     const Accessor* acc = lua_type(L, 2) == LUA_TSTRING ? FindStatic(L, cls, 2) : nullptr;
-    if (!acc) return luaL_error(L, "%s has no static member '%s'", cls->name.c_str(), key ? key : "?");
+    if (!acc) {
+        if (key && (RawFind(L, cls->staticMembers, 2) || FindInheritedStatic(L, cls, 2)))
+            return RefuseAssignment(L, cls->name, key,
+                                    lua_type(L, -1) == LUA_TFUNCTION ? "a static method" : "an enumeration");
+        return luaL_error(L, "%s has no static member '%s'", cls->name.c_str(), key ? key : "?");
+    }
     if (!acc->set) return luaL_error(L, "%s is read-only", acc->name.c_str());
     lua_settop(L, 3);
-    return CallAccessor(L, acc->set, acc->setData, acc->name, 3);
+    return CallSetter(L, acc, 3);
+}
+
+// Enumerations: upvalue 1 is the values table (EnumPairs, EnumLength) or the qualified name.
+int EnumPairs(lua_State* L) {
+    lua_getglobal(L, "next");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushnil(L);
+    return 3;
+}
+
+int EnumLength(lua_State* L) {
+    lua_pushinteger(L, static_cast<lua_Integer>(lua_rawlen(L, lua_upvalueindex(1))));
+    return 1;
+}
+
+int EnumNewIndex(lua_State* L) {
+    const char* key = lua_tostring(L, 2);
+    return luaL_error(L,
+                      "%s.%s: enumeration values are read-only (scripts change behaviour with "
+                      "Native.hotpatch, not by assignment)",
+                      lua_tostring(L, lua_upvalueindex(1)), key ? key : "?");
+}
+
+// The table of cls's static methods and enumerations, made on first use and put behind the class
+// table's __index (a table, so a static method is found without a C call).
+void PushStaticMembers(lua_State* L, ClassInfo& cls) {
+    if (cls.staticMembers != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls.staticMembers);
+        return;
+    }
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushlightuserdata(L, &cls);
+    lua_pushcclosure(L, &StaticIndex, 1);  // static fields, properties and inherited statics
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
+    lua_getmetatable(L, -1);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 2);
+    lua_pushvalue(L, -1);
+    cls.staticMembers = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 int NoConstructor(lua_State* L) {
@@ -271,6 +361,8 @@ int DispatchConstructor(lua_State* L) {
         error = "no constructor of " + cls->name + " takes " + ArgumentTypes(L, set->first);
     } else {
         try {
+            if (const int given = top - set->first + 1; !o->raw && given < o->minArgs)
+                ThrowArgumentCount(o->minArgs, o->maxArgs, given);
             const int n = o->invoke(L, set->first, o->data);
             lua_settop(L, top + (n > 0 ? 1 : 0));
             if (n <= 0) lua_pushnil(L);
@@ -297,6 +389,102 @@ int DispatchConstructor(lua_State* L) {
 
 int NativeReflect(lua_State* L);  // reflection.cpp
 
+namespace {
+
+// Where a member lives: the instances' lookup, the class table, the metatable, the constructor.
+enum class Side { Instance, Class, Meta, Constructor };
+
+Side SideOf(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Method:
+        case MemberKind::Field:
+        case MemberKind::Property: return Side::Instance;
+        case MemberKind::MetaMethod: return Side::Meta;
+        case MemberKind::Constructor: return Side::Constructor;
+        default: return Side::Class;
+    }
+}
+
+bool Overloadable(MemberKind kind) {
+    return kind == MemberKind::Method || kind == MemberKind::StaticMethod ||
+           kind == MemberKind::MetaMethod || kind == MemberKind::Constructor;
+}
+
+const ClassInfo* RegisteredClass(const Env& env, std::string_view name) {
+    const ClassInfo* cls = env.FindClass(name);
+    return cls && cls->registered ? cls : nullptr;
+}
+
+// A nested type shares the parent's class table with its static members and enumerations.
+void CheckNestedName(const Env& env, std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return;
+    const ClassInfo* parent = RegisteredClass(env, name.substr(0, dot));
+    if (!parent) return;
+    const std::string_view leaf = name.substr(dot + 1);
+    for (const MemberInfo& m : parent->members) {
+        if (m.name == leaf && SideOf(m.kind) == Side::Class)
+            throw BindingError("Native." + std::string(name) + " is registered twice (type and " +
+                               std::string(MemberKindName(m.kind)) + ")");
+    }
+}
+
+MemberInfo* FindRecord(ClassInfo& cls, std::string_view name, MemberKind kind) {
+    for (auto it = cls.members.rbegin(); it != cls.members.rend(); ++it) {
+        if (it->kind == kind && (kind == MemberKind::Constructor || it->name == name)) return &*it;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* MemberKindName(MemberKind kind) noexcept {
+    switch (kind) {
+        case MemberKind::Constructor: return "constructor";
+        case MemberKind::Method: return "method";
+        case MemberKind::StaticMethod: return "static method";
+        case MemberKind::Field: return "field";
+        case MemberKind::Property: return "property";
+        case MemberKind::StaticField: return "static field";
+        case MemberKind::StaticProperty: return "static property";
+        case MemberKind::Enum: return "enum";
+        case MemberKind::MetaMethod: return "meta method";
+    }
+    return "member";
+}
+
+void CheckMember(const ClassInfo& cls, std::string_view name, MemberKind kind) {
+    const Side side = SideOf(kind);
+    for (const MemberInfo& m : cls.members) {
+        if (SideOf(m.kind) != side || (side != Side::Constructor && m.name != name)) continue;
+        if (m.kind == kind && Overloadable(kind)) return;  // another overload
+        throw BindingError("Native." + Qualified(cls, name) + " is registered twice (" +
+                           MemberKindName(m.kind) + " and " + MemberKindName(kind) + ")");
+    }
+    if (side == Side::Class && RegisteredClass(*cls.env, Qualified(cls, name)))
+        throw BindingError("Native." + Qualified(cls, name) + " is registered twice (type and " +
+                           MemberKindName(kind) + ")");
+}
+
+void RecordOverload(ClassInfo& cls, std::string_view name, MemberKind kind, Signature signature) {
+    MemberInfo* m = FindRecord(cls, name, kind);
+    if (!m) {
+        // Operators are not among the named members until their first overload is recorded.
+        cls.members.push_back({std::string(name), kind, true, false});
+        m = &cls.members.back();
+    }
+    m->overloads.push_back(std::move(signature));
+}
+
+void RecordValueType(ClassInfo& cls, std::string_view name, const TypeRef* type) {
+    for (auto it = cls.members.rbegin(); it != cls.members.rend(); ++it) {
+        if (it->name == name && SideOf(it->kind) != Side::Meta) {
+            it->type = type;
+            return;
+        }
+    }
+}
+
 ClassInfo& PlaceholderClass(Env& env, int typeId, std::type_index type) {
     return env.ClassFor(typeId, type, {});
 }
@@ -307,11 +495,12 @@ ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_vi
     if (cls.registered) {
         if (cls.name != name)
             throw BindingError("type registered twice, as " + cls.name + " and " + std::string(name));
-        return cls;
+        throw BindingError("Native." + cls.name + " is registered twice");
     }
     if (name.empty()) throw BindingError("a registered type needs a name");
     if (ClassInfo* other = env.FindClass(name); other && other != &cls)
         throw BindingError("two types registered as " + std::string(name));
+    CheckNestedName(env, name);
     lua_State* L = env.L();
     std::lock_guard<std::recursive_mutex> lock(env.Lock());
     StackGuard guard(L);
@@ -381,6 +570,7 @@ ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_vi
         lua_pushcfunction(L, &EngineIsNull);
         lua_setfield(L, -2, "IsNull");
         cls.members.push_back({"IsNull", MemberKind::Method, true, false});
+        cls.members.back().overloads.push_back(Signature{{}, {&TypeRefOf<bool>::value}, false});
     }
     return cls;
 }
@@ -417,7 +607,7 @@ void AddFunction(ClassInfo& cls, Target target, std::string_view name, MemberKin
     }
     switch (target) {
         case Target::Methods: lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods); break;
-        case Target::Statics: lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable); break;
+        case Target::Statics: PushStaticMembers(L, cls); break;
         default: lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable); break;
     }
     lua_pushlstring(L, name.data(), name.size());
@@ -458,16 +648,35 @@ void AddEnum(ClassInfo& cls, std::string_view name,
     lua_State* L = cls.env->L();
     std::lock_guard<std::recursive_mutex> lock(cls.env->Lock());
     StackGuard guard(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.classTable);
+    PushStaticMembers(L, cls);
     lua_pushlstring(L, name.data(), name.size());
+    // The values sit behind an empty proxy so that assignments reach __newindex.
+    lua_newtable(L);
     lua_createtable(L, 0, static_cast<int>(values.size()));
     for (const auto& [k, v] : values) {
         lua_pushlstring(L, k.data(), k.size());
         lua_pushinteger(L, v);
         lua_rawset(L, -3);
     }
+    lua_createtable(L, 0, 5);
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, &EnumPairs, 1);
+    lua_setfield(L, -2, "__pairs");
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, &EnumLength, 1);
+    lua_setfield(L, -2, "__len");
+    lua_pushstring(L, Qualified(cls, name).c_str());
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -3, "__name");
+    lua_pushcclosure(L, &EnumNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -3);  // [statics, name, proxy, values]
+    lua_pop(L, 1);
     lua_rawset(L, -3);
     cls.members.push_back({std::string(name), MemberKind::Enum, true, false});
+    for (const auto& [k, v] : values) cls.members.back().values.emplace_back(std::string(k), v);
 }
 
 void AddBase(ClassInfo& cls, ClassInfo& base, void* (*cast)(void*)) {
@@ -479,6 +688,7 @@ void AddBase(ClassInfo& cls, ClassInfo& base, void* (*cast)(void*)) {
 void AddPatch(ClassInfo& cls, std::string_view operation, PatchSlot& slot) {
     // A ".ctor" slot of the shell's own replaces the built-in one; its constructor asks it.
     cls.patches[std::string(operation)] = &slot;
+    slot.SetName(Qualified(cls, operation));
 }
 
 ClassInfo* ClassAt(lua_State* L, int index) {
@@ -513,6 +723,7 @@ int NativeHotpatch(lua_State* L) {
         if (!slot) {
             error = cls->name + " has no patchable operation '" + op + "'";
         } else {
+            if (slot == cls->constructorPatch.get()) slot->SetName(Qualified(*cls, op));
             slot->Set(t == LUA_TFUNCTION ? Function::FromStack(L, 3) : Function());
         }
     } catch (const std::exception& e) {

@@ -29,10 +29,18 @@
 // member the first parameter is the object, T& or const T&). Conversions: stack.h; parameter
 // rules (out parameters, lua_State*, raw functions): invoke.h. Overloads are chosen by argument
 // count and then by the Lua types of the arguments, first match in registration order.
+// Scripts cannot replace registered members by assignment (methods, static methods,
+// enumerations and their values, read-only fields and properties): only fields and properties
+// with a setter are written; behaviour is replaced through Native.hotpatch.
 // Objects built by script constructors are owned by Lua (std::shared_ptr<T>); engine objects
 // (T derives from engine::Object) reach the scripts as weak handles with IsNull().
-// Registering the same T again extends the same type. Registration is cheap (a few tables per
-// type) and must happen on the thread that owns the environment, before scripts use the type.
+// Each type is registered once (one registrar per type); a name registered twice, a type under
+// two names, or a member name reused by another kind of member on the same side (instances or
+// class table; overloads aside) throws script::BindingError naming it. A dotted name makes the
+// missing parent tables, and a parent registered later takes its table over, so registrars may
+// run in any order. The parameter and result types of every member are recorded for reflection
+// (reflection.h). Registration is cheap (a few tables per type) and must happen on the thread
+// that owns the environment, before scripts use the type.
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -43,6 +51,7 @@
 #include "script/class/class_info.h"
 #include "script/state/env.h"
 #include "script/class/hotpatch.h"
+#include "script/class/signature.h"
 #include "script/convert/invoke.h"
 #include "script/convert/stack.h"
 
@@ -67,6 +76,11 @@ void AddEnum(ClassInfo& cls, std::string_view name,
 void AddBase(ClassInfo& cls, ClassInfo& base, void* (*cast)(void*));
 void AddPatch(ClassInfo& cls, std::string_view operation, PatchSlot& slot);
 std::string Qualified(const ClassInfo& cls, std::string_view member);
+// Registration checks and records (names are unique per side of a type, overloads aside; the
+// signature and value types feed reflection and the surface listing).
+void CheckMember(const ClassInfo& cls, std::string_view name, MemberKind kind);
+void RecordOverload(ClassInfo& cls, std::string_view name, MemberKind kind, Signature signature);
+void RecordValueType(ClassInfo& cls, std::string_view name, const TypeRef* type);
 
 template <class F, bool Self>
 int AccessorCall(lua_State* L, int first, const void* data) {
@@ -136,7 +150,7 @@ public:
     // A metamethod of the instances ("__add", "__eq", "__tostring", ...).
     template <class F>
     Class& MetaMethod(std::string_view name, F f) {
-        AddCallable<true>(detail::Target::Meta, name, MemberKind::Method, std::move(f),
+        AddCallable<true>(detail::Target::Meta, name, MemberKind::MetaMethod, std::move(f),
                           &detail::Thunk<F, 1, true>);
         return *this;
     }
@@ -183,6 +197,7 @@ public:
     // Native.<Type>.<name>.<value> as integers.
     Class& Enum(std::string_view name,
                 std::initializer_list<std::pair<std::string_view, lua_Integer>> values) {
+        detail::CheckMember(cls_, name, MemberKind::Enum);
         detail::AddEnum(cls_, name, values);
         return *this;
     }
@@ -232,14 +247,19 @@ private:
     template <bool Self, class F>
     void AddCallable(detail::Target target, std::string_view name, MemberKind kind, F f,
                      lua_CFunction single) {
+        detail::CheckMember(cls_, name, kind);
         auto c = std::make_unique<detail::Callable<F>>(std::move(f),
                                                        detail::Qualified(cls_, name));
         const detail::Overload o = detail::MakeOverload<F, Self>(c.get());
         detail::AddFunction(cls_, target, name, kind, std::move(c), o, single);
+        detail::RecordOverload(cls_, name, kind,
+                               detail::SignatureOf<F, Self>(Self && kind != MemberKind::MetaMethod));
     }
 
     template <class G, class S>
     Class& Accessor(bool isStatic, std::string_view name, MemberKind kind, G get, S set) {
+        detail::CheckMember(cls_, name, kind);
+        const TypeRef* valueType = detail::ValueTypeOf<G>();
         std::unique_ptr<detail::CallableBase> g;
         std::unique_ptr<detail::CallableBase> s;
         int (*getFn)(lua_State*, int, const void*) = nullptr;
@@ -252,6 +272,7 @@ private:
             setFn = isStatic ? &detail::AccessorCall<S, false> : &detail::AccessorCall<S, true>;
         }
         detail::AddAccessor(cls_, isStatic, name, kind, std::move(g), getFn, std::move(s), setFn);
+        detail::RecordValueType(cls_, name, valueType);
         return *this;
     }
 

@@ -15,7 +15,6 @@ namespace script::detail {
 const char kBoxMarker = 0;
 const char kClassMarker = 0;
 const char kEngineCache = 0;
-const char kPointerCache = 0;
 
 int NextTypeId() noexcept {
     static std::atomic<int> next{0};
@@ -38,23 +37,32 @@ static std::string TypeNameAt(lua_State* L, int index) {
     return luaL_typename(L, index);
 }
 
+static std::string ArgumentMessage(int index, const std::string& detail) {
+    return "bad argument #" + std::to_string(index) + " (" + detail + ")";
+}
+
 void ThrowExpected(lua_State* L, int index, std::string_view expected) {
-    std::string msg = "bad argument #" + std::to_string(index) + " (";
-    msg.append(expected);
-    msg += " expected, got " + TypeNameAt(L, index) + ")";
-    throw ConversionError(msg);
+    std::string detail(expected);
+    detail += " expected, got " + TypeNameAt(L, index);
+    throw ConversionError(ArgumentMessage(index, detail), detail);
 }
 
 void ThrowRange(lua_State* L, int index, std::string_view type) {
-    std::string msg = "bad argument #" + std::to_string(index) + " (number ";
+    std::string detail = "number ";
     if (lua_type(L, index) == LUA_TNUMBER) {
-        msg += lua_tostring(L, index);
-        msg += " ";
+        detail += lua_tostring(L, index);
+        detail += " ";
     }
-    msg += "out of range for ";
-    msg.append(type);
-    msg += ")";
-    throw ConversionError(msg);
+    detail += "out of range for ";
+    detail.append(type);
+    throw ConversionError(ArgumentMessage(index, detail), detail);
+}
+
+void ThrowNotIntegral(lua_State* L, int index) {
+    std::string detail = "number ";
+    detail += lua_tostring(L, index);
+    detail += " has no integer representation";
+    throw ConversionError(ArgumentMessage(index, detail), detail);
 }
 
 Box* ToBox(lua_State* L, int index) noexcept {
@@ -79,20 +87,48 @@ void* Upcast(const ClassInfo* from, const ClassInfo* target, void* p) noexcept {
     return nullptr;
 }
 
+// This box's own object, not looking at its owner.
+static bool Usable(const Box* box) noexcept {
+    return box->kind == BoxKind::Engine ? static_cast<bool>(box->ref) : box->ptr != nullptr;
+}
+
+bool Alive(const Box* box) noexcept {
+    for (; box; box = box->parent)
+        if (!Usable(box)) return false;
+    return true;
+}
+
+[[noreturn]] static void ThrowGone(const Box* box) {
+    if (box->kind == BoxKind::Engine) throw ConversionError("attempt to use a destroyed " + box->cls->name);
+    if (box->kind == BoxKind::Lent)
+        throw ConversionError("attempt to use a " + box->cls->name +
+                              " lent to a replacement after its call returned");
+    throw ConversionError("attempt to use a released " + box->cls->name);
+}
+
 void* Resolve(const Box* box, const ClassInfo* target) {
     void* p = box->ptr;
     if (box->kind == BoxKind::Engine) {
         engine::Object* o = box->ref.get();
-        if (!o) throw ConversionError("attempt to use a destroyed " + box->cls->name);
+        if (!o) ThrowGone(box);
         p = box->cls->fromObject(o);
+    } else if (!p && box->kind == BoxKind::Lent) {
+        ThrowGone(box);
     }
     if (!p) return nullptr;
+    if (box->parent && !Alive(box->parent)) {
+        const Box* gone = box->parent;
+        while (Usable(gone)) gone = gone->parent;  // the owner that is gone
+        throw ConversionError("attempt to use a " + box->cls->name + " inside a " +
+                              (gone->kind == BoxKind::Engine ? "destroyed " : "released ") +
+                              gone->cls->name);
+    }
     if (box->cls == target) return p;
     return Upcast(box->cls, target, p);
 }
 
-static Box* NewBox(lua_State* L, const ClassInfo* cls, std::size_t extra) {
-    void* mem = lua_newuserdatauv(L, sizeof(Box) + extra, 0);
+static Box* NewBox(lua_State* L, const ClassInfo* cls, std::size_t extra, int userValues = 0) {
+    void* mem = lua_newuserdatauv(L, sizeof(Box) + extra, userValues);
     Box* box = new (mem) Box();
     box->cls = cls;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
@@ -121,14 +157,30 @@ void PushEngine(lua_State* L, const ClassInfo* cls, engine::Object* object) {
     lua_remove(L, -2);
 }
 
-// A cached box may stand for the pointer when it holds the same address as a type at least as
-// derived, and (for shared pushes) already owns the object.
-static bool PushCached(lua_State* L, const ClassInfo* cls, void* p, bool needOwner) {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &kPointerCache);
+// The type's pointer cache onto the stack, made on first use.
+static void PushPointerCache(lua_State* L, const ClassInfo* cls) {
+    if (cls->pointerCache != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cls->pointerCache);
+        return;
+    }
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    cls->pointerCache = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// A cached box stands for the pointer while its object is usable; a shared push also needs one
+// that owns the object, and a dependent push one inside the same owner.
+static bool PushCached(lua_State* L, const ClassInfo* cls, void* p, bool needOwner,
+                       const Box* parent = nullptr) {
+    PushPointerCache(L, cls);
     if (lua_rawgetp(L, -1, p) == LUA_TUSERDATA) {
         const Box* cached = static_cast<const Box*>(lua_touserdata(L, -1));
-        if (cached->ptr == p && cached->kind != BoxKind::Value && Derives(cached->cls, cls) &&
-            (!needOwner || cached->kind == BoxKind::Shared)) {
+        if (cached->ptr == p && cached->kind != BoxKind::Value && Alive(cached) &&
+            (!needOwner || cached->kind == BoxKind::Shared) && (!parent || cached->parent == parent)) {
             lua_remove(L, -2);
             return true;
         }
@@ -159,6 +211,39 @@ void PushShared(lua_State* L, const ClassInfo* cls, void* p, std::shared_ptr<voi
     box->ptr = p;
     box->owner = std::move(owner);
     RememberPointer(L, p);
+}
+
+void PushDependent(lua_State* L, const ClassInfo* cls, void* p, int ownerIndex) {
+    ownerIndex = lua_absindex(L, ownerIndex);
+    const Box* parent = ToBox(L, ownerIndex);
+    // An owner C++ keeps alive (by the binding's contract) needs no link.
+    if (!parent || (parent->kind == BoxKind::Borrowed && !parent->parent)) {
+        PushBorrowed(L, cls, p);
+        return;
+    }
+    if (PushCached(L, cls, p, false, parent)) return;
+    Box* box = NewBox(L, cls, 0, 1);
+    box->kind = BoxKind::Borrowed;
+    box->ptr = p;
+    box->parent = parent;
+    lua_pushvalue(L, ownerIndex);
+    lua_setiuservalue(L, -2, 1);
+    RememberPointer(L, p);
+}
+
+bool PushOwning(lua_State* L, const ClassInfo* cls, void* p) {
+    if (PushCached(L, cls, p, true)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+Box* PushLent(lua_State* L, const ClassInfo* cls, void* p) {
+    PushPointerCache(L, cls);
+    Box* box = NewBox(L, cls, 0);
+    box->kind = BoxKind::Lent;
+    box->ptr = p;
+    RememberPointer(L, p);  // the same object again during the call is the same userdata
+    return box;
 }
 
 Box* PushValueStorage(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align) {

@@ -26,10 +26,18 @@
 // and calls it at the end of the body (`if (ctorPatch) ctorPatch.Call(this, args...)`); the
 // binding then leaves the constructor replacement to it.
 //
+// The object handed to a replacement never dangles: an object the scripts already own, or one
+// shared-owned through std::enable_shared_from_this, arrives as that owner (kept alive while
+// the script holds it); any other object C++ owns (also `this` in a constructor) is lent for
+// the call only, and a `self` the script keeps errors cleanly once the call has returned.
+// Engine objects arrive as their weak handles. The same holds for every raw object pointer
+// among the arguments.
+//
 // Asking an empty slot is one atomic load. A slot belongs to the environment it was registered
 // with; destroying that environment empties it.
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "script/state/function.h"
 
@@ -43,10 +51,22 @@ public:
 
     explicit operator bool() const noexcept { return armed_.load(std::memory_order_acquire); }
 
-    // Runs the replacement (call only when the slot is set). Script errors throw ScriptError.
+    // Runs the replacement (call only when the slot is set). Script errors throw ScriptError; a
+    // result of the wrong type throws ConversionError naming the operation.
     template <class R = void, class... A>
     R Call(const A&... args) const {
-        return Get().template Call<R>(args...);
+        return Get().template CallLending<R>([this] { return "the replacement of " + Name(); },
+                                             args...);
+    }
+
+    // "Door.Open", as registered (for messages).
+    std::string Name() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return name_.empty() ? std::string("a patchable operation") : name_;
+    }
+    void SetName(std::string name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        name_ = std::move(name);
     }
 
     Function Get() const {
@@ -64,6 +84,7 @@ private:
     std::atomic<bool> armed_{false};
     mutable std::mutex mutex_;
     Function fn_;
+    std::string name_;
 };
 
 }  // namespace script

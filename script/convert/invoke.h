@@ -14,6 +14,10 @@
 // the value by copy and writes the new one to an out parameter.
 // A function `int f(lua_State*)` (or a method `int T::f(lua_State*)`) is raw: it sees the stack
 // as it is and returns its result count.
+// Argument counts: every parameter that takes a script argument must get one, except trailing
+// std::optional parameters. Extra arguments are ignored by a single overload; among several,
+// an overload takes only as many as it has parameters. A nil passed explicitly converts as the
+// parameter's type says (stack.h).
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -90,6 +94,10 @@ struct Param {
                                  !kState;
     static constexpr int kConsumes = (kState || kOut) ? 0 : 1;
     static constexpr bool kOptional = IsOptional<D>::value;
+    // Conversion refuses a missing argument by itself (no number, no object: "got no value");
+    // the other types read a missing argument like nil, so the count is checked for them.
+    static constexpr bool kRefusesNone = kObjRef || std::is_enum_v<D> || IsValueType<D>::value ||
+                                         (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>);
 
     using Store = std::conditional_t<kObjRef, std::remove_reference_t<P>*, D>;
 
@@ -141,11 +149,17 @@ struct Param {
     }
 };
 
+// Throws the ConversionError for a call with `given` arguments where min..max are taken.
+[[noreturn]] void ThrowArgumentCount(int min, int max, int given);
+
+// owner: the stack index of the object whose member returned r (0 for none); an object returned
+// by reference lives in it.
 template <class Ret, class V>
-void PushReturn(lua_State* L, V&& r) {
+void PushReturn(lua_State* L, V&& r, int owner) {
     if constexpr (std::is_lvalue_reference_v<Ret>) {
-        PushLvalue(L, r);
+        PushLvalue(L, r, owner);
     } else {
+        (void)owner;
         Traits<std::decay_t<Ret>>::Push(L, r);
     }
 }
@@ -196,6 +210,29 @@ struct Invoker<F, Self, Ret, TypeList<P...>> {
 
     static int Call(lua_State* L, int first, const F& f) { return Run(L, first, f, Seq{}); }
 
+    // A required parameter that would read a missing argument as nil (a text, a flag, a
+    // function): only then does a call need its argument count checked.
+    static constexpr bool kCountMatters = []<std::size_t... I>(std::index_sequence<I...>) {
+        return ((ParamAt<I>::kConsumes != 0 && kOffsets[I] < kMin && !ParamAt<I>::kRefusesNone) ||
+                ...);
+    }(Seq{});
+
+    // Missing arguments are refused unless optional (a nil never stands in silently for a text
+    // or a flag), for a call no overload resolution has checked. Extra arguments are ignored,
+    // as Lua ignores them. Costs nothing for signatures whose conversions refuse a missing value.
+    static void CheckCount(lua_State* L, int first) {
+        if constexpr (!kRaw && kCountMatters) {
+            const int given = lua_gettop(L) - first + 1;
+            if (given < kMin) {
+                const int self = Self ? 1 : 0;  // the object is not counted for the script
+                ThrowArgumentCount(kMin - self, kArgs - self, given - self);
+            }
+        } else {
+            (void)L;
+            (void)first;
+        }
+    }
+
 private:
     template <std::size_t... I>
     static bool MatchAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
@@ -217,7 +254,7 @@ private:
             std::invoke(f, ParamAt<I>::Pass(std::get<I>(st))...);
         } else {
             decltype(auto) r = std::invoke(f, ParamAt<I>::Pass(std::get<I>(st))...);
-            PushReturn<Ret>(L, r);
+            PushReturn<Ret>(L, r, Self ? first : 0);
             n = 1;
         }
         return (n + ... + ParamAt<I>::PushOut(L, std::get<I>(st)));
@@ -229,12 +266,14 @@ private:
 [[noreturn]] int RaiseError(lua_State* L, const std::string& message);
 std::string DescribeError(const std::string& qualifiedName, const std::exception& e);
 
-// lua_CFunction for a single-overload member: upvalue 1 is the Callable.
+// lua_CFunction for a single-overload member: upvalue 1 is the Callable. Missing arguments
+// are refused as overload resolution refuses them, so one overload and several behave alike.
 template <class F, int First, bool Self>
 int Thunk(lua_State* L) {
     const auto* c = static_cast<const Callable<F>*>(lua_touserdata(L, lua_upvalueindex(1)));
     std::string error;
     try {
+        Invoker<F, Self>::CheckCount(L, First);
         return Invoker<F, Self>::Call(L, First, c->f);
     } catch (const std::exception& e) {
         error = DescribeError(c->name, e);
@@ -253,6 +292,7 @@ Overload MakeOverload(const Callable<F>* c) {
     Overload o;
     o.minArgs = Inv::kMin;
     o.maxArgs = Inv::kArgs;
+    o.raw = Inv::kRaw;
     o.match = &Inv::Match;
     o.invoke = &InvokeErased<F, Self>;
     o.data = c;

@@ -6,14 +6,17 @@
 //   T    Get(lua_State*, int index)   converts; throws script::ConversionError on a wrong value
 //   bool Is(lua_State*, int index)    strict type test used to pick between overloads
 //
-// Provided: integers (range-checked; floats are truncated, NaN and infinities rejected),
-// enumerations (as integers), float/double, bool (a Lua boolean; nil reads as false),
+// Provided: integers (range-checked; a float must have an exact integer value, so 1.5, NaN and
+// infinities are refused), enumerations (as integers), float/double (a double outside a float's
+// range is refused for float), bool (a Lua boolean; nil reads as false),
 // std::string / std::string_view / const char* and std::vector<uint8_t> (Lua strings, embedded
 // zeros kept; nil reads as empty), std::optional<T> (nil), script::Function, script::Table, and
 // registered classes:
 //   T*, T&, engine::Ref<T>  where T derives from engine::Object: a weak handle; IsNull() is
 //                           true once the object is destroyed, any other use is a script error;
 //   T*, T&                  other classes: a borrowed pointer (C++ keeps the object alive);
+//                           a reference handed out by a member of an object (a field) keeps
+//                           that object alive and is usable only while it is;
 //   std::shared_ptr<T>      shared ownership (objects built by scripts: Lua's GC owns them);
 //   T by value              a copy owned by Lua (engine value types: Vector3, Color, ...).
 // A class type U is handed by value (and a non-const U& parameter is an out parameter) when
@@ -94,6 +97,7 @@ template <class T>
 inline constexpr bool kIsObjectType = std::is_class_v<T> && !kIsValueLike<T>;
 
 [[noreturn]] void ThrowRange(lua_State* L, int index, std::string_view type);
+[[noreturn]] void ThrowNotIntegral(lua_State* L, int index);
 
 template <class T>
 T GetInteger(lua_State* L, int index) {
@@ -101,11 +105,12 @@ T GetInteger(lua_State* L, int index) {
     lua_Integer n = lua_tointegerx(L, index, &isnum);
     if (!isnum) {
         if (lua_type(L, index) != LUA_TNUMBER) ThrowExpected(L, index, "number");
-        // A float without an exact integer value: truncate, but never convert NaN/inf or a
-        // value outside the 64-bit range (undefined behaviour in C++).
+        // Lua gives no integer for a float that is not integral, NaN, an infinity or a value
+        // outside the 64-bit range: the last three are out of range, the first is refused
+        // rather than silently truncated.
         const lua_Number d = lua_tonumber(L, index);
         if (!std::isfinite(d) || d < -0x1p63 || d >= 0x1p63) ThrowRange(L, index, "integer");
-        n = static_cast<lua_Integer>(std::trunc(d));
+        ThrowNotIntegral(L, index);
     }
     if constexpr (std::is_same_v<T, std::uint64_t> || std::is_same_v<T, unsigned long long> ||
                   std::is_same_v<T, unsigned long>) {
@@ -122,21 +127,15 @@ T GetInteger(lua_State* L, int index) {
     }
 }
 
-// Pushers for registered classes.
-template <class T>
-void PushPointer(lua_State* L, T* p) {
-    using U = std::remove_cv_t<T>;
-    if (!p) {
-        lua_pushnil(L);
-        return;
-    }
+// The registered type and address an object reaches the scripts as: the most derived registered
+// type, so its members are reachable.
+template <class U>
+ClassInfo* PushedClass(lua_State* L, U* object, void*& address) {
     Env* env = Env::From(L);
     ClassInfo* cls = env->FindClass(TypeIdOf<U>());
     if (cls && !cls->registered) cls = nullptr;
-    U* object = const_cast<U*>(p);
-    void* address = object;
+    address = object;
     if constexpr (std::is_polymorphic_v<U>) {
-        // Hand out the most derived registered type, so its members are reachable.
         if (typeid(*object) != typeid(U)) {
             ClassInfo* dyn = env->FindClass(std::type_index(typeid(*object)));
             if (dyn && dyn->registered && (!cls || Derives(dyn, cls))) {
@@ -146,10 +145,57 @@ void PushPointer(lua_State* L, T* p) {
         }
     }
     if (!cls) ThrowUnregistered(typeid(*object));
+    return cls;
+}
+
+// Pushers for registered classes. With an owner (a stack index), the object lives inside the
+// object there.
+template <class T>
+void PushPointer(lua_State* L, T* p, int owner = 0) {
+    using U = std::remove_cv_t<T>;
+    if (!p) {
+        lua_pushnil(L);
+        return;
+    }
+    U* object = const_cast<U*>(p);
+    void* address = nullptr;
+    ClassInfo* cls = PushedClass(L, object, address);
     if constexpr (std::is_base_of_v<engine::Object, U>) {
+        (void)owner;
         PushEngine(L, cls, static_cast<engine::Object*>(object));
+    } else if (owner != 0) {
+        PushDependent(L, cls, address, owner);
     } else {
         PushBorrowed(L, cls, address);
+    }
+}
+
+// An argument of a replacement call (see hotpatch.h). An object a box already owns, or one
+// shared-owned through enable_shared_from_this, goes as an owning box; any other object C++
+// owns is lent for the call: the returned box, whose pointer the caller clears afterwards.
+template <class A>
+Box* PushPatchArgument(lua_State* L, const A& a) {
+    if constexpr (std::is_pointer_v<A> && std::is_class_v<std::remove_cv_t<std::remove_pointer_t<A>>> &&
+                  !std::is_base_of_v<engine::Object, std::remove_cv_t<std::remove_pointer_t<A>>>) {
+        using U = std::remove_cv_t<std::remove_pointer_t<A>>;
+        if (!a) {
+            lua_pushnil(L);
+            return nullptr;
+        }
+        U* object = const_cast<U*>(a);
+        void* address = nullptr;
+        ClassInfo* cls = PushedClass(L, object, address);
+        if (PushOwning(L, cls, address)) return nullptr;
+        if constexpr (requires { object->weak_from_this(); }) {
+            if (auto shared = object->weak_from_this().lock()) {
+                PushShared(L, cls, address, std::shared_ptr<void>(shared, address));
+                return nullptr;
+            }
+        }
+        return PushLent(L, cls, address);
+    } else {
+        Traits<std::decay_t<A>>::Push(L, a);
+        return nullptr;
     }
 }
 
@@ -215,6 +261,12 @@ struct Traits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         int isnum = 0;
         const lua_Number d = lua_tonumberx(L, index, &isnum);
         if (!isnum) detail::ThrowExpected(L, index, "number");
+        if constexpr (sizeof(T) < sizeof(lua_Number)) {
+            // Converting a finite value outside the target's range is undefined behaviour.
+            if (std::isfinite(d) && (d > std::numeric_limits<T>::max() ||
+                                     d < std::numeric_limits<T>::lowest()))
+                detail::ThrowRange(L, index, "float");
+        }
         return static_cast<T>(d);
     }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
@@ -327,19 +379,10 @@ struct Traits<std::shared_ptr<T>> {
         }
         static_assert(!std::is_base_of_v<engine::Object, U>,
                       "engine objects are owned by the engine; push them as pointers");
-        Env* env = Env::From(L);
-        detail::ClassInfo* cls = detail::ClassOf<U>(L);
+        detail::ClassOf<U>(L);  // the static type itself must be registered
         U* object = const_cast<U*>(p.get());
-        void* address = object;
-        if constexpr (std::is_polymorphic_v<U>) {
-            if (typeid(*object) != typeid(U)) {
-                detail::ClassInfo* dyn = env->FindClass(std::type_index(typeid(*object)));
-                if (dyn && dyn->registered && detail::Derives(dyn, cls)) {
-                    cls = dyn;
-                    address = dynamic_cast<void*>(object);
-                }
-            }
-        }
+        void* address = nullptr;
+        detail::ClassInfo* cls = detail::PushedClass(L, object, address);
         detail::PushShared(L, cls, address, std::shared_ptr<void>(p, const_cast<U*>(p.get())));
     }
     static std::shared_ptr<T> Get(lua_State* L, int index) {
@@ -400,13 +443,15 @@ T Get(lua_State* L, int index) {
 
 namespace detail {
 // Pushes an lvalue the way a field or a returned reference reaches the scripts: objects by
-// reference (as a pointer), values by copy.
+// reference (as a pointer; with an owner, as an object living inside the object at that stack
+// index), values by copy.
 template <class U>
-void PushLvalue(lua_State* L, U& v) {
+void PushLvalue(lua_State* L, U& v, int owner = 0) {
     using D = std::remove_cv_t<U>;
     if constexpr (kIsObjectType<D>) {
-        PushPointer(L, &v);
+        PushPointer(L, &v, owner);
     } else {
+        (void)owner;
         Traits<D>::Push(L, v);
     }
 }

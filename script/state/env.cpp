@@ -5,7 +5,7 @@
 
 #include "engine/base/log.h"
 #include "script/class/class_info.h"
-#include "script/engine/engine_bindings.h"
+#include "script/engine/bindings.h"
 #include "script/class/hotpatch.h"
 #include "script/state/reference.h"
 #include "script/state/table.h"
@@ -64,15 +64,14 @@ Env::Env() : core_(std::make_shared<detail::Core>()) {
     lua_pushcfunction(L_, &Print);
     lua_setglobal(L_, "print");
 
-    // Object caches: weak values, so the scripts' last reference decides an entry's life.
-    for (const char* key : {&detail::kEngineCache, &detail::kPointerCache}) {
-        lua_newtable(L_);
-        lua_createtable(L_, 0, 1);
-        lua_pushliteral(L_, "v");
-        lua_setfield(L_, -2, "__mode");
-        lua_setmetatable(L_, -2);
-        lua_rawsetp(L_, LUA_REGISTRYINDEX, key);
-    }
+    // Engine object cache: weak values, so the scripts' last reference decides an entry's life.
+    // (Pointer caches are per type; see class_info.cpp.)
+    lua_newtable(L_);
+    lua_createtable(L_, 0, 1);
+    lua_pushliteral(L_, "v");
+    lua_setfield(L_, -2, "__mode");
+    lua_setmetatable(L_, -2);
+    lua_rawsetp(L_, LUA_REGISTRYINDEX, &detail::kEngineCache);
     InstallSearchers();
     InstallNative();
     RegisterEngineTypes(*this);
@@ -121,6 +120,9 @@ void Env::InstallSearchers() {
     lua_setfield(L_, -2, "path");
     lua_pushliteral(L_, "");
     lua_setfield(L_, -2, "cpath");
+    // No native code from scripts or downloaded bundles: loadlib would open any shared library.
+    lua_pushnil(L_);
+    lua_setfield(L_, -2, "loadlib");
     lua_getfield(L_, -1, "searchers");
     lua_rawgeti(L_, -1, 1);  // the preload searcher
     lua_createtable(L_, 3, 0);

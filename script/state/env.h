@@ -7,10 +7,12 @@
 //   env.DoString("require('DriverMain')", "chunk");
 //   env.Tick();                                   // once per frame: releases dropped references
 //
-// Modules come only from (in this order) package.preload (AddBuiltin), the built-in searcher
-// (Resources/<a/b>.lua for module "a.b", off until SetBuiltinSearcher(true)) and the shell's
-// loaders (AddLoader, in the order added). package.path/cpath are "" and the file and C searchers
-// are gone, so nothing is read from the working directory or loaded as a native library.
+// require finds modules only in (in this order) package.preload (AddBuiltin), the built-in
+// searcher (Resources/<a/b>.lua for module "a.b", off until SetBuiltinSearcher(true)) and the
+// shell's loaders (AddLoader, in the order added): package.path/cpath are "" and the file and C
+// searchers are gone. package.loadlib is removed, so no script can load a native library. The
+// rest of the standard library stays, io, os, dofile and loadfile included, because the game's
+// own scripts use them: a script can read and write files and run Lua files by path.
 //
 // Threads: every entry into Lua from C++ holds Lock() (recursive). References (script::Function,
 // script::Table) may be dropped on any thread; the release is queued and done in Tick().
@@ -53,8 +55,6 @@ struct Core {
     };
     std::vector<Released> release_queue;
     std::vector<Released> releasing;  // Tick's scratch, reused so a tick does not allocate
-
-    std::string traceback;  // of the last script error seen by the message handler (lock)
 
     // One reference box per live Lua function/table, so equal values give equal handles.
     std::unordered_map<const void*, std::weak_ptr<RefBox>> boxes;  // guarded by lock

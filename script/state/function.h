@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "script/state/reference.h"
 #include "script/convert/stack.h"
@@ -32,12 +33,19 @@ public:
     template <class R = void, class... A>
     R Call(const A&... args) const;
 
+    // Call for hot-patch replacements (hotpatch.h): objects C++ owns that are passed as raw
+    // pointers are lent for the call only (see PushPatchArgument in stack.h), and a result of
+    // the wrong type names describe() ("the replacement of Door.Code").
+    template <class R, class Describe, class... A>
+    R CallLending(const Describe& describe, const A&... args) const;
+
     friend bool operator==(const Function& a, const Function& b) noexcept { return SameValue(a, b); }
     friend bool operator==(const Function& a, std::nullptr_t) noexcept { return a.IsNull(); }
 
     std::size_t Hash() const noexcept { return std::hash<const void*>()(box_.get()); }
 
 private:
+    friend class CallBatch;  // call_batch.h: many calls under one lock and handler
     explicit Function(std::shared_ptr<detail::RefBox> box) noexcept : Reference(std::move(box)) {}
 };
 
@@ -62,13 +70,38 @@ struct ResultCount : std::integral_constant<int, 1> {};
 template <>
 struct ResultCount<void> : std::integral_constant<int, 0> {};
 
+// A call's result converted; a wrong one says whose result it is, not a stack position.
+template <class R, class Describe>
+R GetResult(lua_State* L, int index, const Describe& describe) {
+    try {
+        return Traits<std::decay_t<R>>::Get(L, index);
+    } catch (const ConversionError& e) {
+        throw ConversionError("result of " + std::string(describe()) + ": " + e.detail(),
+                              e.detail());
+    }
+}
+
 // Calls the value under the arguments already pushed: [handler, fn, args...] with handler at h.
 template <class R>
 R FinishCall(lua_State* L, int h, int nargs) {
     const int status = lua_pcall(L, nargs, ResultCount<R>::value, h);
     if (status != LUA_OK) ThrowScriptError(L, status);
-    if constexpr (!std::is_void_v<R>) return Traits<std::decay_t<R>>::Get(L, h + 1);
+    if constexpr (!std::is_void_v<R>) return GetResult<R>(L, h + 1, [] { return "a script call"; });
 }
+
+// The boxes lent to one replacement call; their pointers are cleared when the call is over.
+// Destroyed while the boxes are still on the stack (declared after the StackGuard).
+template <std::size_t N>
+struct LentBoxes {
+    std::size_t n = 0;
+    Box* boxes[N > 0 ? N : 1] = {};
+    void Add(Box* b) noexcept {
+        if (b) boxes[n++] = b;
+    }
+    ~LentBoxes() {
+        for (std::size_t i = 0; i < n; ++i) boxes[i]->ptr = nullptr;
+    }
+};
 }  // namespace detail
 
 namespace detail {
@@ -99,7 +132,41 @@ R Function::Call(const A&... args) const {
     const int status = lua_pcall(L, nargs, nres, -(nargs + 2));
     guard.n = 1 + (status == LUA_OK ? nres : 1);  // the handler, and results or the message
     if (status != LUA_OK) detail::ThrowScriptError(L, status);
-    if constexpr (!std::is_void_v<R>) return Traits<std::decay_t<R>>::Get(L, -1);
+    if constexpr (!std::is_void_v<R>)
+        return detail::GetResult<R>(L, -1, [] { return "a script function"; });
+}
+
+template <class R, class Describe, class... A>
+R Function::CallLending(const Describe& describe, const A&... args) const {
+    if (!box_) throw BindingError("call of an empty delegate");
+    std::lock_guard<std::recursive_mutex> lock(box_->core->lock);
+    lua_State* L = detail::LiveState(*box_->core);
+    constexpr int nargs = static_cast<int>(sizeof...(A));
+    detail::EnsureStack(L, 2 * nargs + 4);
+    detail::StackGuard guard(L);
+    lua_pushcfunction(L, &detail::TracebackHandler);
+    const int h = lua_gettop(L);
+    // [handler, arguments..., fn, copies of the arguments...]: the first set keeps the lent
+    // boxes on the stack until they are cleared.
+    detail::LentBoxes<sizeof...(A)> lent;
+    (lent.Add(detail::PushPatchArgument(L, args)), ...);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, box_->ref);
+    for (int i = 1; i <= nargs; ++i) lua_pushvalue(L, h + i);
+    constexpr int nres = detail::ResultCount<R>::value;
+    const int status = lua_pcall(L, nargs, nres, h);
+    if (status != LUA_OK) detail::ThrowScriptError(L, status);
+    if constexpr (!std::is_void_v<R>) return detail::GetResult<R>(L, -1, describe);
+}
+
+template <class T>
+Pin Pin::Of(const Reference& where, const std::shared_ptr<T>& object) {
+    if (!where.box_ || !object) return Pin();
+    std::lock_guard<std::recursive_mutex> lock(where.box_->core->lock);
+    lua_State* L = detail::LiveState(*where.box_->core);
+    detail::StackGuard guard(L);
+    detail::EnsureStack(L, 4);
+    Traits<std::shared_ptr<T>>::Push(L, object);
+    return Pin(detail::BoxValue(L, -1));
 }
 
 }  // namespace script

@@ -33,6 +33,14 @@ std::shared_ptr<RefBox> BoxValue(lua_State* L, int index) {
     return box;
 }
 
+namespace {
+// Marks the error records made by TracebackHandler.
+const char kErrorRecord = 0;
+}  // namespace
+
+// Returns a record {message, traceback} that travels with this one error to ThrowScriptError,
+// so a second error while the first unwinds (a __close handler, a finaliser calling back into
+// C++) has its own record and leaves the first one's intact.
 int TracebackHandler(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
     if (!msg) {
@@ -42,27 +50,38 @@ int TracebackHandler(lua_State* L) {
             msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
         }
     }
+    lua_createtable(L, 2, 1);
+    lua_pushstring(L, msg);  // msg stays valid: its string is still on the stack
+    lua_rawseti(L, -2, 1);
     luaL_traceback(L, L, nullptr, 1);
-    if (Env* env = Env::From(L)) {
-        try {
-            env->core()->traceback = lua_tostring(L, -1);
-        } catch (const std::bad_alloc&) {
-            // keep the message at least
-        }
-    }
-    lua_pushstring(L, msg);
+    lua_rawseti(L, -2, 2);
+    lua_pushboolean(L, 1);
+    lua_rawsetp(L, -2, &kErrorRecord);
     return 1;
 }
 
 void ThrowScriptError(lua_State* L, int status) {
-    const char* msg = lua_tostring(L, -1);
-    std::string message = msg ? msg : "(error object is not a string)";
+    std::string message;
     std::string traceback;
-    if (Env* env = Env::From(L); env && status == LUA_ERRRUN) {
-        traceback.swap(env->core()->traceback);
+    bool record = false;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        record = lua_rawgetp(L, -1, &kErrorRecord) == LUA_TBOOLEAN;
+        lua_pop(L, 1);
+    }
+    if (record) {
+        std::size_t n = 0;
+        lua_rawgeti(L, -1, 1);
+        if (const char* s = lua_tolstring(L, -1, &n)) message.assign(s, n);
+        lua_pop(L, 1);
+        lua_rawgeti(L, -1, 2);
+        if (const char* s = lua_tolstring(L, -1, &n)) traceback.assign(s, n);
+        lua_pop(L, 1);
+    } else {
+        const char* msg = lua_tostring(L, -1);
+        message = msg ? msg : "(error object is not a string)";
     }
     if (status == LUA_ERRMEM) message = "not enough memory";
-    throw ScriptError(message, std::move(traceback));
+    throw ScriptError(CapErrorMessage(std::move(message)), std::move(traceback));
 }
 
 void ThrowClosed() { throw BindingError("the script environment is closed"); }

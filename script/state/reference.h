@@ -77,6 +77,23 @@ protected:
     friend bool SameValue(const Reference& a, const Reference& b) noexcept {
         return a.box_ == b.box_;
     }
+    friend class Pin;
+};
+
+// Holds the scripts' handle of a C++ object the scripts own, so the collector leaves it (and
+// the object) alone while the pin is held, also when no script references it any more. Reset
+// lets go; the handle is released by the environment's next Tick, so letting go never destroys
+// the object within the call that does it.
+class Pin : public Reference {
+public:
+    Pin() = default;
+    // The handle of `object` (a registered type) in the environment of `where`; null when
+    // either is null. Throws BindingError when that environment is closed.
+    template <class T>
+    static Pin Of(const Reference& where, const std::shared_ptr<T>& object);
+
+private:
+    explicit Pin(std::shared_ptr<detail::RefBox> box) noexcept : Reference(std::move(box)) {}
 };
 
 }  // namespace script

@@ -42,6 +42,12 @@ public:
         cv_.notify_all();
         cv_.wait(l, [&] { return sleeps_ > n; });
     }
+    // Lets the worker do one check without waiting for it to sleep again.
+    void Permit() {
+        std::lock_guard<std::mutex> l(m_);
+        ++permits_;
+        cv_.notify_all();
+    }
     // Lets the worker go for good (it leaves once its watch has ended).
     void Release() {
         std::lock_guard<std::mutex> l(m_);
@@ -116,6 +122,26 @@ TEST_F(LuaFreezingListenerTest, FramesKeepTheHookAwayAndAStallInstallsIt) {
     frames.Step();
     EXPECT_EQ(engine::GameObject::Find("LuaFreezingListener"), nullptr);
     LuaFreezingListener::EndListening();  // idle: nothing
+}
+
+// The stall is noticed while the main thread is inside a script call, and that call ends the
+// watch before returning: the worker, waiting for the environment, must not install the hook
+// afterwards, or it would stay on for good.
+TEST_F(LuaFreezingListenerTest, AWatchEndedWhileTheHookWaitsForTheScriptsInstallsNothing) {
+    engine::LogCapture log;
+    LuaFreezingListener::BeginListening(0.15f, "l", 0.1f);
+    step.WaitAsleep(1);  // its first check saw the current frame
+    step.Tick();         // 0.1 s without a frame
+    {
+        std::unique_lock<std::recursive_mutex> inScript(lua.env().Lock());
+        step.Permit();  // 0.2 s: the worker decides to hook and waits for the environment
+        while (!LuaFreezingListener::_isHooked.load()) std::this_thread::yield();
+        LuaFreezingListener::EndListening();
+    }
+    step.WaitAsleep(3);  // the worker is past its attempt
+    EXPECT_TRUE(log.Contains("开启lua勾子:l"));
+    EXPECT_EQ(HookMask(), "");
+    EXPECT_EQ(LuaFreezingListener::_threadId.load(), 0);
 }
 
 TEST_F(LuaFreezingListenerTest, ANewWatchCanStartWhileTheOldWorkerLeaves) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/shell_bindings.h"
+#include "boot/registrars.h"
 #include "core/settings/define.h"
 #include "core/input/input_manager.h"
 #include "core/log/logger.h"
@@ -20,8 +20,7 @@ namespace {
 class ServicesBindingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterBootBindings(env);
-        RegisterCoreServicesBindings(env);
+        RegisterShellBindings(env);
     }
     template <class T>
     T Get(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/base/exception.h"
@@ -39,6 +40,36 @@ TEST_F(TimerManagerTest, FiresAtMostOncePerFrameAndDropsTheOvershoot) {
     EXPECT_EQ(fired.size(), 3u);
     EXPECT_FALSE(TimerManager::HasTimer(id));
     EXPECT_EQ(TimerManager::GetLeftTime(id), 0.0f);
+}
+
+// Each timer counts its own time left down by the frame time in float, so the frame it fires on
+// follows that chain of roundings (a 0.2 s timer at 30 frames a second fires on its 7th frame,
+// a 1 s timer at 60 on its 61st), whenever it was registered; due times on a running clock would
+// round differently.
+TEST_F(TimerManagerTest, TheFiringFrameFollowsTheTimersOwnFloatCountdown) {
+    struct Case {
+        float seconds, dt;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        {0.1f, 1.0f / 30, 3}, {0.2f, 1.0f / 30, 7}, {0.5f, 1.0f / 30, 16}, {1.0f, 1.0f / 30, 30},
+        {0.1f, 1.0f / 60, 7}, {1.0f, 1.0f / 60, 61}, {0.3f, 0.016f, 19},
+    };
+    for (const Case& c : cases) {
+        for (int before : {0, 1000}) {
+            SCOPED_TRACE(std::to_string(c.seconds) + " s, frames before: " + std::to_string(before));
+            TimerManager::Reset();
+            TimerManager::Regist(1e9f, [](int) {}, 1);  // the clock keeps running
+            for (int i = 0; i < before; ++i) Frame(c.dt);
+            int firedOn = 0, frame = 0;
+            TimerManager::Regist(c.seconds, [&](int) { firedOn = frame; }, 1);
+            while (!firedOn && frame < 1000) {
+                ++frame;
+                Frame(c.dt);
+            }
+            EXPECT_EQ(firedOn, c.frames);
+        }
+    }
 }
 
 TEST_F(TimerManagerTest, FiringsZeroOrLessFireOnce) {

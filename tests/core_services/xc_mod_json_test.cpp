@@ -87,19 +87,87 @@ TEST(XCModJSONTest, RejectedNumberStretchIsTheCallersError) {
     EXPECT_THROW(J::jsonDecode("[1-2]"), engine::FormatException);
     EXPECT_THROW(J::jsonDecode("-"), engine::FormatException);
     EXPECT_EQ(J::jsonDecode("1e999"), J::Value(HUGE_VAL));
-    EXPECT_EQ(J::jsonDecode("1-"), J::Value(-1.0));  // a trailing sign is a sign
+    EXPECT_THROW(J::jsonDecode("[5-]"), engine::FormatException);  // a sign goes in front only
+    EXPECT_THROW(J::jsonDecode("1+"), engine::FormatException);
+    EXPECT_EQ(J::jsonDecode("-5"), J::Value(-5.0));
+}
+
+// Out of range goes to infinity or zero by the number's magnitude, whatever the exponent's sign.
+TEST(XCModJSONTest, OutOfRangeNumbersFollowTheirMagnitude) {
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const std::string zeros(500, '0');
+    for (const Case& c : {Case{"1" + zeros + "e-100", HUGE_VAL}, Case{"0." + zeros + "1e+100", 0.0},
+                          Case{"-1" + zeros + "e-100", -HUGE_VAL}, Case{"0." + zeros + "1e300", 1e-201},
+                          Case{"1e400", HUGE_VAL}, Case{"1e-400", 0.0}, Case{"1" + zeros, HUGE_VAL},
+                          Case{"0." + zeros + "1", 0.0}, Case{"1e99999999999999999999999", HUGE_VAL},
+                          Case{"123.5e-99999999999999999999999", 0.0}, Case{"1e-310", 1e-310}}) {
+        const J::Value v = J::jsonDecode(c.text);
+        ASSERT_TRUE(v.Is<double>()) << c.text;
+        EXPECT_EQ(*v.As<double>(), c.value) << c.text;
+    }
 }
 
 TEST(XCModJSONTest, DeepNestingFailsInsteadOfOverflowing) {
     const std::string deep(100000, '[');
     EXPECT_TRUE(J::jsonDecode(deep).IsNull());
     EXPECT_FALSE(J::lastDecodeSuccessful());
-    std::string ok(J::kMaxDepth, '[');
-    ok += std::string(J::kMaxDepth, ']');
-    EXPECT_FALSE(J::jsonDecode(ok).IsNull());
-    J::Value v = J::List{};
-    for (int i = 0; i < J::kMaxDepth + 2; ++i) v = J::List{std::move(v)};
-    EXPECT_FALSE(J::jsonEncode(v).has_value());
+    // Decode and encode take the same depth: kMaxDepth containers, not one more.
+    for (int depth : {J::kMaxDepth, J::kMaxDepth + 1}) {
+        const std::string text = std::string(depth, '[') + std::string(depth, ']');
+        const bool fits = depth <= J::kMaxDepth;
+        EXPECT_EQ(J::jsonDecode(text).IsNull(), !fits) << depth;
+        J::Value v = J::List{};
+        for (int i = 1; i < depth; ++i) v = J::List{std::move(v)};
+        EXPECT_EQ(J::jsonEncode(v).has_value(), fits) << depth;
+        J::Value m = J::Map{};
+        for (int i = 1; i < depth; ++i) m = J::Map{{"k", std::move(m)}};
+        EXPECT_EQ(J::jsonEncode(m).has_value(), fits) << depth;
+        if (fits) {
+            EXPECT_EQ(J::jsonEncode(v), text);
+        }
+    }
+}
+
+// Malformed UTF-8 reads as U+FFFD one byte at a time on both sides, so names that differ only in
+// bad bytes are one member at decode already, and a decoded document encodes and decodes back to
+// itself.
+TEST(XCModJSONTest, MalformedUtf8IsTheSameOnBothSides) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const J::Value v = J::jsonDecode("{\"a\xac\":1,\"a\xad\":2,\"b\":\"x\xff\xc3\"}");
+    ASSERT_TRUE(J::lastDecodeSuccessful());
+    const auto& map = *v.As<J::Map>();
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map.at("a" + fffd), J::Value(2.0));
+    EXPECT_EQ(map.at("b"), J::Value("x" + fffd + fffd));
+    const auto encoded = J::jsonEncode(v);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(*encoded, R"({"a\ufffd":2, "b":"x\ufffd\ufffd"})");
+    EXPECT_EQ(J::jsonDecode(*encoded), v);
+
+    for (const std::string text : {"[\"\xe9\xa9\", \"\xf0\x9f\x98\", \"\xed\xa0\x80\", \"\xc0\xaf\"]",
+                                   "{\"\xf4\x90\x80\x80\":[\"\x80\"], \"\xe2\x82\xac\":0}"}) {
+        const J::Value first = J::jsonDecode(text);
+        ASSERT_TRUE(J::lastDecodeSuccessful()) << text;
+        const auto once = J::jsonEncode(first);
+        ASSERT_TRUE(once.has_value());
+        const J::Value second = J::jsonDecode(*once);
+        EXPECT_EQ(second, first) << *once;
+        EXPECT_EQ(J::jsonEncode(second), once);
+    }
+}
+
+// An escaped character that is not one of the escapes is dropped whole, never half of it.
+TEST(XCModJSONTest, UnknownEscapesDropTheWholeCharacter) {
+    for (const auto& [text, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"\"a\\\xc3\xa9" "b\"", "ab"},
+             {"\"\\\xf0\x9f\x98\x80!\"", "!"},
+             {"\"\\\xff\x80\"", "\xEF\xBF\xBD"},  // a bad byte is one character
+             {"\"\\q\"", ""}}) {
+        EXPECT_EQ(J::jsonDecode(text), J::Value(value)) << text;
+    }
 }
 
 TEST(XCModJSONTest, Encodes) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell_bindings.h"
+#include "boot/registrars.h"
 #include "core/util/game_utility.h"
 #include "engine/android/java_bridge.h"
 #include "engine/base/log.h"
@@ -18,7 +18,7 @@ namespace {
 
 class UtilityScripts : public ::testing::Test {
 protected:
-    UtilityScripts() { vorne::RegisterUtilityBindings(env); }
+    UtilityScripts() { vorne::RegisterShellBindings(env); }
     ~UtilityScripts() override { engine::JavaBridge::Clear(); }
 
     void Run(const std::string& code) {

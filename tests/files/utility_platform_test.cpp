@@ -44,16 +44,39 @@ TEST_F(PlatformTest, NeverSleepAndDeviceFacts) {
     engine::SystemInfo::SetDeviceUniqueIdentifier("id-42");
     EXPECT_EQ(vorne::DeviceUtils::DeviceModel(), "Vorne Phone 3");
     EXPECT_EQ(vorne::DeviceUtils::DeviceUniqueIdentifier(), "id-42");
-    const int type = vorne::DeviceUtils::DeviceType();
-    EXPECT_GE(type, 0);
-    EXPECT_LE(type, 3);
-    const int net = GameUtility::GetInternet();
-    EXPECT_GE(net, 0);
-    EXPECT_LE(net, 2);
+    // The stand-in plays a handheld on a local network.
+    EXPECT_EQ(vorne::DeviceUtils::DeviceType(), 1);
+    EXPECT_EQ(GameUtility::GetInternet(), 2);
     const std::string ip = vorne::DeviceUtils::GetIPAddress();
     if (!ip.empty()) {
         EXPECT_EQ(std::count(ip.begin(), ip.end(), '.'), 3) << ip;
     }
+}
+
+TEST_F(PlatformTest, DeviceKindAndReachCarryTheEngineCodes) {
+    const std::pair<engine::DeviceKind, int> kinds[] = {
+        {engine::DeviceKind::Unclassified, 0},
+        {engine::DeviceKind::Handheld, 1},
+        {engine::DeviceKind::Console, 2},
+        {engine::DeviceKind::Desktop, 3},
+    };
+    for (const auto& [kind, code] : kinds) {
+        engine::SystemInfo::SetDeviceKind(kind);
+        EXPECT_EQ(vorne::DeviceUtils::DeviceType(), code);
+    }
+    const std::pair<engine::NetworkReach, int> reaches[] = {
+        {engine::NetworkReach::None, 0},
+        {engine::NetworkReach::CarrierData, 1},
+        {engine::NetworkReach::LocalNetwork, 2},
+    };
+    for (const auto& [reach, code] : reaches) {
+        engine::Application::SetNetworkReach(reach);
+        EXPECT_EQ(GameUtility::GetInternet(), code);
+    }
+    engine::SystemInfo::Reset();
+    engine::Application::Reset();
+    EXPECT_EQ(engine::SystemInfo::deviceKind(), engine::DeviceKind::Handheld);
+    EXPECT_EQ(engine::Application::networkReach(), engine::NetworkReach::LocalNetwork);
 }
 
 TEST_F(PlatformTest, FullPathToAssetPath) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "boot/registrars.h"
 #include "content/web/brisel_web_request.h"
 #include "content/web/down_load_util.h"
 #include "content/web/simple_http.h"
-#include "core/shell_bindings.h"
 #include "core/routines/task_manager.h"
 #include "engine/base/log.h"
 #include "engine/object/scene.h"
@@ -37,8 +37,7 @@ protected:
         PlayerFixture::SetUp();
         fake_ = std::make_shared<engine::FakeTransport>();
         engine::SetTransport(fake_);
-        vorne::RegisterContentBindings(scripts_.env());
-        vorne::RegisterHttpBindings(scripts_.env());
+        vorne::RegisterShellBindings(scripts_.env());
     }
     void TearDown() override {
         engine::Time::set_timeScale(1.0f);

@@ -239,23 +239,27 @@ TEST_F(ConnectorTest, SecondInitIsRefusedByTheBusAndClosesAnOpenConnection) {
 }
 
 TEST_F(ConnectorTest, DestroyingAConnectorClosesItAndLeavesTheBus) {
-    {
-        auto c = MakeConnector("d");
-        ConnectToServer(*c, "d");
-    }
-    Run("d_states = {} d = nil collectgarbage() collectgarbage()");
+    // Owned by C++ (the scripts only borrow it), so destroying it ends it, connected or not.
+    auto c = std::make_unique<vorne::Connector>();
+    env.Global().Set("d", c.get());
+    Run("d_states = {} d._stateChangedCallback = function(s) table.insert(d_states, s) end "
+        "d:Init(4, 4, 65536)");
+    ConnectToServer(*c, "d");
+    Run("d_states = {}");
+    c.reset();
     EXPECT_EQ(vorne::EventManager::CallbackCount(static_cast<int>(vorne::EventEnum::update)), 0u);
     EXPECT_TRUE(server.WaitEnded(1, std::chrono::seconds(10)));
     Frame();
     EXPECT_EQ(Ints("d_states"), std::vector<int>{});  // no report from a destroyed connector
 }
 
-TEST_F(ConnectorTest, CallbackThatDropsTheConnectorMidDeliveryIsSafe) {
+TEST_F(ConnectorTest, CallbackThatClosesAndDropsTheConnectorMidDeliveryIsSafe) {
     auto c = MakeConnector();
     ConnectToServer(*c);
     Run(R"(
         c._receiveCallback = function(b)
             table.insert(c_got, b)
+            c:Close()
             c = nil
             collectgarbage() collectgarbage()
         end
@@ -263,9 +267,44 @@ TEST_F(ConnectorTest, CallbackThatDropsTheConnectorMidDeliveryIsSafe) {
     )");
     std::weak_ptr<vorne::Connector> weak = c;
     c.reset();
-    ASSERT_TRUE(StepUntil([&] { return weak.expired(); }));
+    ASSERT_TRUE(StepUntil([&] {
+        Run("collectgarbage()");
+        return weak.expired();
+    }));
     Frame();
     EXPECT_EQ(Strings("c_got"), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(Ints("c_states"), (std::vector<int>{kConnecting, kConnected, kDisconnected}));
+    EXPECT_EQ(vorne::EventManager::CallbackCount(static_cast<int>(vorne::EventEnum::update)), 0u);
+}
+
+TEST_F(ConnectorTest, AConnectorTheScriptsDropLivesWhileItConnectsOrHasAWorker) {
+    // Made, wired and dropped by the scripts alone; the collector runs on every frame.
+    Run("states = {} got = {} "
+        "local c = Native.Connector() "
+        "c._stateChangedCallback = function(s) table.insert(states, s) end "
+        "c._receiveCallback = function(b) table.insert(got, b) end "
+        "c:Init(4, 4, 65536) "
+        "c:Connect('127.0.0.1', " + std::to_string(server.Port()) + ") "
+        "held = setmetatable({c}, {__mode = 'v'}) "
+        "c = nil collectgarbage() collectgarbage()");
+    const auto collected = [&] {
+        Run("collectgarbage() collectgarbage() __gone = held[1] == nil");
+        return env.Global().Get<bool>("__gone");
+    };
+    ASSERT_TRUE(StepUntil([&] { return !collected() && Count("states") >= 2; }));
+    EXPECT_EQ(Ints("states"), (std::vector<int>{kConnecting, kConnected}));
+
+    // The worker runs: what the server sends still arrives.
+    ASSERT_TRUE(server.WaitAccepted(1, std::chrono::seconds(10)));
+    server.SendToAll(vorne::loopback::Frame("still here"));
+    ASSERT_TRUE(StepUntil([&] { return !collected() && Count("got") >= 1; }));
+    EXPECT_EQ(Strings("got"), std::vector<std::string>{"still here"});
+
+    // The connection ends: reported, and then the connector is free to go.
+    server.CloseAll();
+    ASSERT_TRUE(StepUntil([&] { return Count("states") >= 3; }));
+    EXPECT_EQ(Ints("states"), (std::vector<int>{kConnecting, kConnected, kDisconnected}));
+    ASSERT_TRUE(StepUntil(collected));
     EXPECT_EQ(vorne::EventManager::CallbackCount(static_cast<int>(vorne::EventEnum::update)), 0u);
 }
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "content/net/bindings.h"
 #include "content/net/connector.h"
-#include "core/shell_bindings.h"
 #include "core/bus/event_manager.h"
 #include "core/bus/timer_manager.h"
 #include "engine/base/log.h"
@@ -26,7 +26,8 @@ protected:
     NetTest() {
         vorne::TimerManager::Reset();
         vorne::EventManager::Dispose();
-        vorne::RegisterNetBindings(env);
+        vorne::RegisterConnector(env);
+        vorne::RegisterByteBuffer(env);
         Run("function frame(s) return string.pack('<i4', #s) .. s end");
     }
     ~NetTest() override {

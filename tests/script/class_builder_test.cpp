@@ -196,10 +196,12 @@ TEST_F(ClassBuilderTest, BadArgumentsAndSelfAreScriptErrors) {
     EXPECT_NE(ErrorOf("Native.Shape()").find("Shape has no constructor"), std::string::npos);
 }
 
-TEST_F(ClassBuilderTest, RegisteringTwiceExtendsOrRefuses) {
-    Class<Counter>(env, "Counter").StaticMethod("Three", [] { return 3; });
-    EXPECT_EQ(Eval<int>("Native.Counter.Three()"), 3);
+// Each type has one registrar (the cases of registration_test.cpp): a second one is refused and
+// leaves the first registration as it was.
+TEST_F(ClassBuilderTest, RegisteringTwiceRefuses) {
+    EXPECT_THROW(Class<Counter>(env, "Counter").StaticMethod("Three", [] { return 3; }), BindingError);
     EXPECT_EQ(Eval<int>("Native.Counter.Twice(2)"), 4);
+    EXPECT_TRUE(Eval<bool>("Native.Counter.Three == nil"));
     EXPECT_THROW(Class<Counter>(env, "Other"), BindingError);
     struct Unrelated {};
     EXPECT_THROW(Class<Unrelated>(env, "Counter"), BindingError);

@@ -56,12 +56,13 @@ struct IntCase {
     const char* error;
 };
 
-TEST_F(ConversionTest, IntegersAreRangeCheckedAndNeverFromNaN) {
+TEST_F(ConversionTest, IntegersAreRangeCheckedAndNeverTruncated) {
     const IntCase cases[] = {
         {"7", "Int", 7, nullptr},
         {"2.0", "Int", 2, nullptr},
-        {"2.9", "Int", 2, nullptr},
-        {"-2.9", "Int", -2, nullptr},
+        {"2.9", "Int", 0, "number 2.9 has no integer representation"},
+        {"-2.9", "Int", 0, "has no integer representation"},
+        {"'3.0'", "Int", 3, nullptr},
         {"'12'", "Int", 12, nullptr},
         {"0/0", "Int", 0, "out of range for integer"},
         {"math.huge", "Int", 0, "out of range for integer"},

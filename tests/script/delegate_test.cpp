@@ -116,11 +116,12 @@ TEST_F(DelegateTest, CallsFromAnotherThreadTakeTheLock) {
     std::promise<void> entered;
     std::promise<void> proceed;
     std::shared_future<void> go = proceed.get_future().share();
-    Class<Host>(env, "Host").StaticMethod("Pause", [&] {
+    struct Gate {};
+    Class<Gate>(env, "Gate").StaticMethod("Pause", [&] {
         entered.set_value();
         go.wait();
     });
-    Run("host.handler = function(x) Native.Host.Pause(); return x * 2 end");
+    Run("host.handler = function(x) Native.Gate.Pause(); return x * 2 end");
     std::future<int> result =
         std::async(std::launch::async, [&] { return host.handler.Call<int>(21); });
     entered.get_future().wait();

@@ -28,6 +28,18 @@ TEST_F(ModuleTest, OnlyPreloadBuiltInAndShellSearchersRemain) {
     EXPECT_EQ(error.find(".so"), std::string::npos) << error;  // no file or C library searched
 }
 
+TEST_F(ModuleTest, NoNativeLibraryCanBeLoadedWhileTheFileLibrariesStay) {
+    EXPECT_TRUE(Eval<bool>("package.loadlib == nil"));
+    EXPECT_NE(ErrorOf("package.loadlib('libc.so.6', 'puts')").find("attempt to call a nil value"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("require('libc')").find("module 'libc' not found"), std::string::npos);
+    // The game's own scripts use these.
+    for (const char* name : {"io.open", "io.lines", "os.time", "os.remove", "dofile", "loadfile"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Eval<bool>(std::string("type(") + name + ") == 'function'"));
+    }
+}
+
 TEST_F(ModuleTest, PreloadedBuiltinsComeFirst) {
     env.AddBuiltin("answer", &OpenAnswer);
     env.AddBuiltin("lpack", &OpenLpack);

@@ -7,8 +7,9 @@ local host = Native.Main.Instance.LuaManager
 local Define = Native.Define
 
 print(greeter.Hello("DriverMain"))
-print(string.format("install version %s, package type %d, scripts from %s",
-    Define.installVersion, Define.packageType, Define.useLuaAB and "driver.ab" or "Resources"))
+print(string.format("install version %s, package type %d, scripts from %s at frame %d",
+    Define.installVersion, Define.packageType, Define.useLuaAB and "driver.ab" or "Resources",
+    Native.Engine.Time.frameCount))
 
 local counts = { update = 0, late = 0, fixed = 0 }
 local RUN_SECONDS = 3.0

@@ -9,7 +9,11 @@ local MESSAGES = { "hello", "你好", "", "bye" }
 local GIVE_UP_SECONDS = 10.0
 
 local host, port = string.match(Native.Launch.server, "^%[?(.-)%]?:(%d+)$")
-port = tonumber(port)
+-- A TCP port is a whole number from 1 to 65535; anything else (even digits too many for an
+-- integer) is a bad setting, not a number to format.
+port = math.tointeger(tonumber(port))
+if port and (port < 1 or port > 65535) then port = nil end
+if host == "" then host = nil end
 
 local finished = false
 local connector = Connector()
@@ -77,7 +81,7 @@ host_slots._onUpdate = function(dt, unscaled)
 end
 
 if not host or not port then
-    finish("net: --server wants HOST:PORT, not " .. Native.Launch.server)
+    finish("net: --server wants HOST:PORT with a port from 1 to 65535, not " .. Native.Launch.server)
 else
     print(string.format("net: connecting to %s:%d", host, port))
     connector:Init(8, 8, 64 * 1024)

@@ -1,0 +1,11 @@
+#pragma once
+// Script surface of boot/ (bindings.cpp): one registrar per type; registrars.cpp runs them.
+namespace script {
+class Env;
+}
+
+namespace vorne {
+
+void RegisterMain(script::Env& env);  // Native.Main (reached by name only)
+
+}  // namespace vorne

@@ -1,0 +1,17 @@
+#pragma once
+// Script surface of core/util (bindings.cpp): one registrar per type; boot/registrars.cpp runs
+// them.
+namespace script {
+class Env;
+}
+
+namespace vorne {
+
+void RegisterGameUtility(script::Env& env);         // Native.GameUtility
+void RegisterDataUtils(script::Env& env);           // Native.DataUtils
+void RegisterDeviceUtils(script::Env& env);         // Native.DeviceUtils
+void RegisterParticleSystemStop(script::Env& env);  // Native.ParticleSystemStop
+void RegisterBytesPacker(script::Env& env);         // Native.BytesPacker
+void RegisterVector2Packer(script::Env& env);       // Native.Vector2Packer
+
+}  // namespace vorne

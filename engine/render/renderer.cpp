@@ -1,0 +1,148 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/assets/asset_store.h"
+#include "engine/object/transform.h"
+#include "engine/render/material.h"
+#include "engine/render/sorting_layers.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<Renderer*>& Registry() {
+    static auto* r = new std::vector<Renderer*>();
+    return *r;
+}
+
+}  // namespace
+
+void DrawGeometry::AddQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const DrawVertex& d) {
+    int base = static_cast<int>(vertices.size());
+    vertices.insert(vertices.end(), {a, b, c, d});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+Renderer::Renderer() { Registry().push_back(this); }
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      materials_(other.materials_),
+      sorting_layer_(other.sorting_layer_),
+      sorting_order_(other.sorting_order_),
+      shadow_casting_(other.shadow_casting_),
+      receive_shadows_(other.receive_shadows_),
+      enabled_(other.enabled_) {
+    // The other's own copies die with it: this renderer gets copies of its own for those slots.
+    for (auto& slot : materials_)
+        for (auto& o : other.own_)
+            if (slot.get() && slot.get() == o.get()) {
+                Material* copy = Material::CreateCopy(*slot.get());
+                own_.emplace_back(copy);
+                slot = Ref<Material>(copy);
+                break;
+            }
+    Registry().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    for (auto& m : own_)
+        if (Material* mat = m.get()) AssetStore::Unload(mat);
+}
+
+bool Renderer::isShown() const noexcept {
+    GameObject* go = gameObject();
+    return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInHierarchy();
+}
+
+std::vector<Material*> Renderer::sharedMaterials() const {
+    std::vector<Material*> out;
+    out.reserve(materials_.size());
+    for (auto& m : materials_) out.push_back(m.get());
+    return out;
+}
+
+void Renderer::set_sharedMaterials(const std::vector<Material*>& materials) {
+    materials_.clear();
+    for (Material* m : materials) materials_.emplace_back(m);
+}
+
+Material* Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
+
+void Renderer::set_sharedMaterial(Material* material) {
+    if (!material) {
+        materials_.clear();
+        return;
+    }
+    if (materials_.empty())
+        materials_.emplace_back(material);
+    else
+        materials_[0] = Ref<Material>(material);
+}
+
+std::vector<Material*> Renderer::ownMaterials() {
+    for (auto& slot : materials_) {
+        Material* m = slot.get();
+        if (!m) continue;
+        bool mine = std::any_of(own_.begin(), own_.end(), [m](const Ref<Material>& o) { return o.get() == m; });
+        if (mine) continue;
+        Material* copy = Material::CreateCopy(*m);
+        own_.emplace_back(copy);
+        slot = Ref<Material>(copy);
+    }
+    std::erase_if(own_, [](const Ref<Material>& o) { return !o; });
+    return sharedMaterials();
+}
+
+Material* Renderer::ownMaterial() {
+    std::vector<Material*> all = ownMaterials();
+    return all.empty() ? nullptr : all[0];
+}
+
+bool Renderer::hasOwnMaterials() const {
+    for (auto& slot : materials_)
+        for (auto& o : own_)
+            if (slot.get() && slot.get() == o.get()) return true;
+    return false;
+}
+
+std::string Renderer::sortingLayerName() const { return SortingLayers::NameOf(sorting_layer_); }
+
+void Renderer::set_sortingLayerName(std::string_view name) {
+    int id = SortingLayers::IdOf(name);
+    sorting_layer_ = id < 0 ? SortingLayers::kDefaultId : id;
+}
+
+Bounds Renderer::worldBounds() const {
+    Transform* t = transform();
+    return t ? detail::TransformBounds(localBounds(), t->localToWorldMatrix()) : localBounds();
+}
+
+std::vector<Renderer*> Renderer::All() {
+    std::vector<Renderer*> out;
+    for (Renderer* r : Registry())
+        if (!r->IsDestroyed()) out.push_back(r);
+    return out;
+}
+
+Bounds detail::TransformBounds(const Bounds& local, const Matrix4x4& m) {
+    Vector3 mn = local.min(), mx = local.max();
+    Bounds out;
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
+        Vector3 w = m.MultiplyPoint3x4(p);
+        if (first) {
+            out = Bounds(w, Vector3::zero());
+            first = false;
+        } else {
+            out.Encapsulate(w);
+        }
+    }
+    return out;
+}
+
+}  // namespace engine

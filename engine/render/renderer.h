@@ -1,0 +1,135 @@
+#pragma once
+// The common part of everything that draws: an enabled flag, the material list, the sorting layer
+// and order, the shadow flags and the bounds in world space. Kinds: MeshRenderer,
+// SkinnedMeshRenderer (mesh_renderer.h), ParticleRenderer (particle_system.h), LineRenderer,
+// TrailRenderer (line_renderer.h), SpriteRenderer (sprite.h).
+//
+// Materials. The shared materials are the assets themselves: changing one changes every renderer
+// that uses it. ownMaterials() gives this renderer its own copies: the first call copies each
+// shared material (into the asset store) and puts the copies in the renderer's slots, so from then
+// on sharedMaterials() also returns the copies; later calls return the same copies without copying
+// again. A slot given a new material afterwards is copied on the next ownMaterials() call. The
+// copies are freed with the renderer; a copy of the renderer (Instantiate) copies them again.
+//
+// A renderer draws when it is enabled, its object is active in the hierarchy, its object's layer is
+// in the camera's visible layers and its shadow casting is not ShadowsOnly. Material slot i draws
+// the renderer's geometry for that slot; a null slot draws nothing. Main thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/bounds.h"
+#include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
+#include "engine/math/vector.h"
+#include "engine/object/game_object.h"
+#include "engine/object/object.h"
+
+namespace engine {
+
+class Material;
+struct RasterState;
+
+// Shadow-casting modes, numbered as the scripts pass them.
+enum class ShadowCasting { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+// One vertex of world-space geometry handed to the rasteriser.
+struct DrawVertex {
+    Vector3 position;
+    Color color{1, 1, 1, 1};
+    Vector2 uv;
+};
+
+struct DrawGeometry {
+    std::vector<DrawVertex> vertices;
+    std::vector<int> indices;  // three per triangle
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    // Appends the quad a b c d (in this order around its edge) as two triangles a b c, a c d.
+    void AddQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const DrawVertex& d);
+};
+
+// The camera as renderers see it when they build camera-facing geometry (lines, particles).
+struct DrawView {
+    Vector3 position;
+    Vector3 forward{0, 0, 1};
+    Vector3 up{0, 1, 0};
+    Vector3 right{1, 0, 0};
+    bool orthographic = false;
+};
+
+class Renderer : public Component {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    bool enabled() const noexcept { return enabled_; }
+    void set_enabled(bool on) noexcept { enabled_ = on; }
+    // Enabled, alive and on an object active in the hierarchy.
+    bool isShown() const noexcept;
+
+    int materialCount() const noexcept { return static_cast<int>(materials_.size()); }
+    // The slots in order; destroyed materials read null.
+    std::vector<Material*> sharedMaterials() const;
+    void set_sharedMaterials(const std::vector<Material*>& materials);
+    // Slot 0, or null.
+    Material* sharedMaterial() const;
+    // Replaces slot 0 (making one slot when there is none); null empties the list.
+    void set_sharedMaterial(Material* material);
+    // This renderer's own copies (see above).
+    std::vector<Material*> ownMaterials();
+    // Slot 0 of ownMaterials(), or null.
+    Material* ownMaterial();
+    // Whether any slot holds a copy made by ownMaterials().
+    bool hasOwnMaterials() const;
+
+    int sortingLayerId() const noexcept { return sorting_layer_; }
+    void set_sortingLayerId(int id) noexcept { sorting_layer_ = id; }
+    std::string sortingLayerName() const;
+    // An unknown name puts the renderer in "Default".
+    void set_sortingLayerName(std::string_view name);
+    int sortingOrder() const noexcept { return sorting_order_; }
+    void set_sortingOrder(int order) noexcept { sorting_order_ = order; }
+
+    ShadowCasting shadowCasting() const noexcept { return shadow_casting_; }
+    void set_shadowCasting(ShadowCasting mode) noexcept { shadow_casting_ = mode; }
+    bool receiveShadows() const noexcept { return receive_shadows_; }
+    void set_receiveShadows(bool on) noexcept { receive_shadows_ = on; }
+
+    // Box around what the renderer draws, in world space (the local box through the object's
+    // placement unless the kind computes it in world space).
+    virtual Bounds worldBounds() const;
+    // Box in the object's space; empty at the origin when there is nothing to draw.
+    virtual Bounds localBounds() const { return {}; }
+
+    // World-space triangles of material slot `slot` as seen from `view`; false when the slot
+    // draws nothing. `out` is cleared first.
+    virtual bool BuildGeometry(int slot, const DrawView& view, DrawGeometry& out) const = 0;
+    // Last word on how slot `slot` is drawn, after the material set it up (a sprite supplies its
+    // texture here).
+    virtual void AdjustDrawState(int /*slot*/, RasterState& /*state*/) const {}
+
+    // Every live renderer in creation order.
+    static std::vector<Renderer*> All();
+
+protected:
+    Renderer(const Renderer& other);
+
+private:
+    std::vector<Ref<Material>> materials_;
+    std::vector<Ref<Material>> own_;  // copies made by ownMaterials(), freed with the renderer
+    int sorting_layer_ = 0;
+    int sorting_order_ = 0;
+    ShadowCasting shadow_casting_ = ShadowCasting::On;
+    bool receive_shadows_ = true;
+    bool enabled_ = true;
+};
+
+namespace detail {
+// World box of a local box through a matrix (the eight corners).
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& localToWorld);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Native.Engine types of engine/assets: text and image assets, audio clips and bundles, as the
+// content road's callbacks hand them over.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_bundle.h"
+#include "engine/assets/audio_clip.h"
+#include "engine/assets/text_asset.h"
+#include "engine/assets/texture2d.h"
+#include "script/class/class_builder.h"
+#include "script/engine/bindings.h"
+#include "script/state/table.h"
+
+namespace script {
+
+void RegisterTextAsset(Env& env) {
+    Class<engine::TextAsset>(env, "Engine.TextAsset")
+        .Base<engine::Object>()
+        .Property("text", [](const engine::TextAsset& t) { return std::string(t.text()); })
+        .Property("bytes", [](const engine::TextAsset& t) { return t.bytes(); });
+}
+
+void RegisterTexture2D(Env& env) {
+    Class<engine::Texture2D>(env, "Engine.Texture2D")
+        .Base<engine::Object>()
+        .Property("width", &engine::Texture2D::width)
+        .Property("height", &engine::Texture2D::height);
+}
+
+void RegisterAudioClip(Env& env) {
+    Class<engine::AudioClip>(env, "Engine.AudioClip")
+        .Base<engine::Object>()
+        .Property("samples", &engine::AudioClip::samples)
+        .Property("channels", &engine::AudioClip::channels)
+        .Property("frequency", &engine::AudioClip::frequency)
+        .Property("length", &engine::AudioClip::length);
+}
+
+void RegisterAssetBundle(Env& env) {
+    Class<engine::AssetBundle>(env, "Engine.AssetBundle")
+        .Base<engine::Object>()
+        .Method("Contains", [](const engine::AssetBundle& b, const std::string& n) { return b.Contains(n); })
+        .Method("LoadAsset", [](engine::AssetBundle& b, const std::string& n) { return b.LoadAsset(n); })
+        .Method("LoadAllAssets", [](lua_State* L, engine::AssetBundle& b) {
+            auto all = b.LoadAllAssets();
+            lua_createtable(L, static_cast<int>(all.size()), 0);
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                Push(L, all[i]);
+                lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            }
+            return Table::FromStack(L, -1);
+        })
+        .Method("GetAllAssetNames", [](lua_State* L, const engine::AssetBundle& b) {
+            auto names = b.GetAllAssetNames();
+            lua_createtable(L, static_cast<int>(names.size()), 0);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                lua_pushlstring(L, names[i].data(), names[i].size());
+                lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            }
+            return Table::FromStack(L, -1);
+        })
+        .Method("Unload", &engine::AssetBundle::Unload)
+        .StaticMethod("LoadFromFile", [](const std::string& path) { return engine::AssetBundle::LoadFromFile(path); })
+        .StaticMethod("LoadFromMemory", [](std::vector<std::uint8_t> bytes) {
+            return engine::AssetBundle::LoadFromMemory(std::move(bytes));
+        });
+}
+
+}  // namespace script

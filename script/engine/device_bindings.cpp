@@ -1,0 +1,17 @@
+// Native.Engine types of engine/device: the application's settings and quit request.
+#include "engine/device/application.h"
+#include "script/class/class_builder.h"
+#include "script/engine/bindings.h"
+
+namespace script {
+
+void RegisterApplication(Env& env) {
+    using engine::Application;
+    Class<Application>(env, "Engine.Application")
+        .StaticMethod("Quit", [] { Application::Quit(); })
+        .StaticProperty("platform", &Application::platform)
+        .StaticProperty("targetFrameRate", &Application::targetFrameRate,
+                        &Application::set_targetFrameRate);
+}
+
+}  // namespace script

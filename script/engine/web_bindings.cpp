@@ -1,0 +1,96 @@
+// Native.Engine types of engine/web: requests, their download handlers and forms, as the content
+// road's callbacks hand them over.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_bundle.h"
+#include "engine/assets/audio_clip.h"
+#include "engine/assets/texture2d.h"
+#include "engine/web/download_handler.h"
+#include "engine/web/web_request.h"
+#include "engine/web/www_form.h"
+#include "script/class/class_builder.h"
+#include "script/engine/bindings.h"
+
+namespace script {
+namespace {
+
+using engine::DownloadHandler;
+using engine::WebRequest;
+
+std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+void RegisterDownloadHandler(Env& env) {
+    Class<DownloadHandler>(env, "Engine.DownloadHandler")
+        .Property("data", [](DownloadHandler& h) { return Bytes(h.data()); })
+        .Property("text", [](DownloadHandler& h) { return h.text(); })
+        .Property("isDone", &DownloadHandler::isDone)
+        .Property("error", [](const DownloadHandler& h) { return h.error(); })
+        .Method("Dispose", &DownloadHandler::Dispose);
+}
+
+void RegisterDownloadHandlerBuffer(Env& env) {
+    Class<engine::DownloadHandlerBuffer>(env, "Engine.DownloadHandlerBuffer").Base<DownloadHandler>();
+}
+
+void RegisterDownloadHandlerScript(Env& env) {
+    Class<engine::DownloadHandlerScript>(env, "Engine.DownloadHandlerScript").Base<DownloadHandler>();
+}
+
+void RegisterDownloadHandlerAssetBundle(Env& env) {
+    Class<engine::DownloadHandlerAssetBundle>(env, "Engine.DownloadHandlerAssetBundle")
+        .Base<engine::DownloadHandlerBuffer>()
+        .Base<DownloadHandler>()
+        .Property("assetBundle", [](engine::DownloadHandlerAssetBundle& h) { return h.assetBundle().get(); });
+}
+
+void RegisterDownloadHandlerTexture(Env& env) {
+    Class<engine::DownloadHandlerTexture>(env, "Engine.DownloadHandlerTexture")
+        .Base<engine::DownloadHandlerBuffer>()
+        .Base<DownloadHandler>()
+        .Property("texture", &engine::DownloadHandlerTexture::texture);
+}
+
+void RegisterDownloadHandlerAudioClip(Env& env) {
+    Class<engine::DownloadHandlerAudioClip>(env, "Engine.DownloadHandlerAudioClip")
+        .Base<engine::DownloadHandlerBuffer>()
+        .Base<DownloadHandler>()
+        .Property("audioClip", &engine::DownloadHandlerAudioClip::audioClip);
+}
+
+void RegisterWWWForm(Env& env) {
+    Class<engine::WWWForm>(env, "Engine.WWWForm")
+        .Constructor<>()
+        .Method("AddField", [](engine::WWWForm& f, const std::string& k, const std::string& v) { f.AddField(k, v); })
+        .Method("AddBinaryData", [](engine::WWWForm& f, const std::string& k, std::vector<std::uint8_t> data,
+                                    std::optional<std::string> file, std::optional<std::string> mime) {
+            f.AddBinaryData(k, std::move(data), file.value_or("file.dat"), mime.value_or("application/octet-stream"));
+        });
+}
+
+void RegisterWebRequest(Env& env) {
+    Class<WebRequest>(env, "Engine.WebRequest")
+        .Property("url", [](const WebRequest& r) { return r.url(); })
+        .Property("method", [](const WebRequest& r) { return r.method(); })
+        .Property("timeout", &WebRequest::timeout, &WebRequest::set_timeout)
+        .Property("isDone", &WebRequest::isDone)
+        .Property("result", [](const WebRequest& r) { return static_cast<int>(r.result()); })
+        .Property("responseCode", [](const WebRequest& r) { return static_cast<lua_Integer>(r.responseCode()); })
+        .Property("error", [](const WebRequest& r) { return r.error(); })
+        .Property("downloadProgress", &WebRequest::downloadProgress)
+        .Property("downloadedBytes", [](const WebRequest& r) { return static_cast<double>(r.downloadedBytes()); })
+        .Property("downloadHandler", &WebRequest::downloadHandler)
+        .Method("SetRequestHeader", &WebRequest::SetRequestHeader)
+        .Method("GetRequestHeader", &WebRequest::GetRequestHeader)
+        .Method("Abort", &WebRequest::Abort)
+        .Method("Dispose", &WebRequest::Dispose)
+        .Enum("Result", {{"InProgress", 0}, {"Success", 1}, {"ConnectionError", 2}, {"ProtocolError", 3},
+                         {"DataProcessingError", 4}});
+}
+
+}  // namespace script

@@ -1,0 +1,28 @@
+// The value inspector called with nothing to look inside.
+#include "core/host/lua_inspector.h"
+
+#include <gtest/gtest.h>
+
+#include "script/state/env.h"
+#include "script/state/error.h"
+
+namespace vorne {
+namespace {
+
+// The inspector is a raw binding function: scripts call it with the stack as they pass it.
+TEST(LuaDebugToolTest, NoObjectIsAnErrorForTheScript) {
+    script::Env env;
+    lua_pushcfunction(env.L(), &LuaDebugTool::getUserDataInfo);
+    lua_setglobal(env.L(), "getUserDataInfo");
+    for (const char* call : {"getUserDataInfo()", "getUserDataInfo(nil)"}) {
+        try {
+            env.DoString(std::string("RESULT = ") + call, "test");
+            ADD_FAILURE() << call << " returned a value";
+        } catch (const script::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("getUserDataInfo: the object is null"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorne
