@@ -22,7 +22,7 @@
 #include "engine/input/recorded_input_source.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/player.h"
 #include "engine/web/web_transport.h"
@@ -135,9 +135,9 @@ int main(int argc, char** argv) {
     fs::path persistent = fs::absolute(options->persistent, ec);
     fs::create_directories(persistent, ec);
 
-    engine::Application::SetDataPath(content.string());
-    engine::Application::SetStreamingAssetsPath((content / "StreamingAssets").string());
-    engine::Application::SetPersistentDataPath(persistent.string());
+    engine::Application::SetDataFolder(content.string());
+    engine::Application::SetReadOnlyFolder((content / "StreamingAssets").string());
+    engine::Application::SetWritableFolder(persistent.string());
     engine::Resources::SetRoot((content / "Resources").string());
     vorne::Define::useLuaAB = !options->direct;
     vorne::Launch::server = options->server;
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     }
 
     // The first scene carries the boot component.
-    engine::SceneManager::AddScene("boot", [] { engine::GameObject::Create("Main")->AddComponent<vorne::Main>(); });
-    engine::SceneManager::LoadScene(0);
+    engine::Scenes::AddScene("boot", [] { engine::SceneObject::Create("Main")->AddComponent<vorne::Main>(); });
+    engine::Scenes::LoadScene(0);
 
     // A boot that can run no script ends the run at the end of that frame.
     engine::ScopedPhaseHook bootWatch(engine::Phase::Render, [] {

@@ -27,7 +27,7 @@ struct Fixture {
     Fixture() {
         script::Class<Mixer>(env, "Mixer").StaticMethod("Mix", &Mixer::Mix);
         lua_register(env.L(), "HandMix", &HandMix);
-        env.DoString(R"(
+        env.RunChunk(R"(
             function run_bound(n)
                 local mix, s = Native.Mixer.Mix, 0
                 for i = 1, n do s = mix(i, 0.5, s) end

@@ -17,7 +17,7 @@
 #include "content/bundles/asset_bundle_manager.h"
 #include "core/settings/define.h"
 #include "engine/assets/asset_bundle.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"
 #include "engine/device/application.h"
@@ -61,9 +61,9 @@ public:
         }
         manifestBundle_ = engine::WriteBundle(
             "AssetBundles", {{"AssetBundleManifest", "AssetBundleManifest", engine::BundleEntryType::Manifest,
-                              engine::AssetBundleManifest::Encode(infos)}});
-        engine::Application::SetPersistentDataPath(root_.string());
-        engine::Application::SetStreamingAssetsPath((root_ / "shipped").string());
+                              engine::BundleManifest::Encode(infos)}});
+        engine::Application::SetWritableFolder(root_.string());
+        engine::Application::SetReadOnlyFolder((root_ / "shipped").string());
         vorne::Define::Reset();
     }
     ~Content() {
@@ -93,7 +93,7 @@ void BM_LoadAssetsThroughManager(benchmark::State& state) {
     engine::Player player;
     auto* mgr = AssetBundleManager::Instance();
     auto manifest = std::make_shared<Manifest>();
-    manifest->LoadFromAssetbundle(engine::AssetBundle::LoadFromMemory(c.manifestBundle()));
+    manifest->LoadFromAssetbundle(engine::AssetBundle::FromBytes(c.manifestBundle()));
     mgr->manifest = manifest;
     auto map = std::make_shared<AssetsPathMapping>();
     map->Initialize(c.map());

@@ -100,9 +100,9 @@ void Run(benchmark::State& state, const char* function) {
     env.AddBuiltin("lpack", script::OpenLpack);
     vorne::RegisterConnector(env);
     vorne::RegisterByteBuffer(env);
-    env.DoString(kScripts, "bench");
+    env.RunChunk(kScripts, "bench");
     const std::string call = std::string("__sum = ") + function + "() collectgarbage()";
-    for (auto _ : state) env.DoString(call, "bench");
+    for (auto _ : state) env.RunChunk(call, "bench");
     state.SetItemsProcessed(state.iterations() * 1000002);
 }
 

@@ -42,7 +42,7 @@ void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
         vorne::RegisterByteBuffer(env);
         auto c = std::make_shared<vorne::Connector>();
         env.Global().Set("c", c);
-        env.DoString("count = 0 c._receiveCallback = function(b) count = count + 1 end c:Init(10, 16, " +
+        env.RunChunk("count = 0 c._receiveCallback = function(b) count = count + 1 end c:Init(10, 16, " +
                          std::to_string(bufferSize) + ") c:Connect('127.0.0.1', " +
                          std::to_string(server.Port()) + ")",
                      "bench");
@@ -52,19 +52,19 @@ void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             vorne::EventManager::Send(vorne::EventEnum::update);
             delivering += std::chrono::steady_clock::now() - t0;
-            env.Tick();
+            env.ReleaseDropped();
         };
         while (c->State() == vorne::Connector::SocketState::connecting) frame();
         if (c->State() != vorne::Connector::SocketState::connected) {
             state.SkipWithError("no connection");
             return;
         }
-        env.DoString("local s = '!flood 0 " + std::to_string(kBody) + "' c:Send(string.pack('<i4', #s) .. s)", "bench");
+        env.RunChunk("local s = '!flood 0 " + std::to_string(kBody) + "' c:Send(string.pack('<i4', #s) .. s)", "bench");
         // Let the flood fill the pipe before counting.
         for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
              std::chrono::steady_clock::now() < until;)
             frame();
-        env.DoString("count = 0", "bench");
+        env.RunChunk("count = 0", "bench");
         delivering = {};
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) {
@@ -78,7 +78,7 @@ void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames = env.Global().Get<std::uint64_t>("count");
         deliverNs = std::chrono::duration<double, std::nano>(delivering).count();
-        env.DoString("c:Close()", "bench");
+        env.RunChunk("c:Close()", "bench");
     }
     vorne::EventManager::Dispose();
     vorne::TimerManager::Reset();
@@ -94,13 +94,13 @@ void BM_ConnectorFlood_LuaCallback(benchmark::State& state) {
 void BM_PlainLuaCall_Baseline(benchmark::State& state) {
     constexpr int kCalls = 100000;
     script::Env env;
-    env.DoString("count = 0 cb = function(b) count = count + 1 end\n"
+    env.RunChunk("count = 0 cb = function(b) count = count + 1 end\n"
                  "local block = string.rep('0123456789abcdef', 64)\n"
                  "function Run(n) local sub, f = string.sub, cb\n"
                  "  for i = 1, n do local p = (i % 900) + 1 f(sub(block, p, p + 63)) end end",
                  "bench");
     const std::string run = "Run(" + std::to_string(kCalls) + ")";
-    for (auto _ : state) env.DoString(run, "bench");
+    for (auto _ : state) env.RunChunk(run, "bench");
     state.SetItemsProcessed(state.iterations() * kCalls);
     state.counters["ns_per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCalls,

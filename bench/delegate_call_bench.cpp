@@ -10,7 +10,7 @@ namespace {
 
 struct Fixture {
     Fixture() {
-        env.DoString("total = 0; function onUpdate(dt, udt) total = total + dt + udt end");
+        env.RunChunk("total = 0; function onUpdate(dt, udt) total = total + dt + udt end");
         handler = env.Global().Get<script::Function>("onUpdate");
         lua_State* L = env.L();
         lua_getglobal(L, "onUpdate");

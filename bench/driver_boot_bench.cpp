@@ -17,7 +17,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/runtime/player.h"
 #include "script/state/collector_pause.h"
@@ -53,7 +53,7 @@ const std::string& DriverPath() {
     return path;
 }
 
-class Host : public engine::Behaviour {};
+class Host : public engine::LiveComponent {};
 
 void BM_BootToDriverMain(benchmark::State& state) {
     const std::string& path = DriverPath();
@@ -61,7 +61,7 @@ void BM_BootToDriverMain(benchmark::State& state) {
     for (auto _ : state) {
         engine::Player player;
         engine::MainThread::BindCurrentThread();
-        auto* host = engine::GameObject::Create("Main")->AddComponent<Host>();
+        auto* host = engine::SceneObject::Create("Main")->AddComponent<Host>();
         vorne::ResourceManager::ResetForTests();
         vorne::ResourceManager::Init(host);
         vorne::LuaManager lua;
@@ -73,7 +73,7 @@ void BM_BootToDriverMain(benchmark::State& state) {
             bundle->Unload(false);
             // As Main::RequireDriverMain: the collector rests during the driver's requires.
             script::CollectorPause pause(*lua.LuaEnv());
-            lua.DoString("require('DriverMain')", "chunk");
+            lua.RunChunk("require('DriverMain')", "chunk");
             ran = true;
         });
         while (!ran) {

@@ -169,7 +169,7 @@ void BM_TexturePngDecode(benchmark::State& state) {
     const auto& file = Picture().png;
     engine::Texture2D texture(1, 1);
     for (auto _ : state) {
-        const bool ok = texture.LoadImage(file);
+        const bool ok = texture.Decode(file);
         benchmark::DoNotOptimize(ok);
     }
     SetPixels(state);
@@ -189,7 +189,7 @@ void BM_TextureJpegDecode(benchmark::State& state) {
     const auto& file = Picture().jpeg;
     engine::Texture2D texture(1, 1);
     for (auto _ : state) {
-        const bool ok = texture.LoadImage(file);
+        const bool ok = texture.Decode(file);
         benchmark::DoNotOptimize(ok);
     }
     SetPixels(state);
@@ -219,7 +219,7 @@ void DecodeRatio(benchmark::State& state, const std::vector<std::uint8_t>& file,
     double ours = 0, plain = 0;
     for (auto _ : state) {
         const double t0 = ThreadSeconds();
-        const bool ok = texture.LoadImage(file);
+        const bool ok = texture.Decode(file);
         const double t1 = ThreadSeconds();
         auto pixels = direct(file);
         const double t2 = ThreadSeconds();
@@ -243,7 +243,7 @@ void BM_CheckDecodesAgree(benchmark::State& state) {
     for (const auto* file : {&Picture().png, &Picture().jpeg}) {
         engine::Texture2D texture(1, 1);
         auto direct = file == &Picture().png ? DecodePngDirect(*file) : DecodeJpegDirect(*file);
-        if (!texture.LoadImage(*file) || !direct || texture.format() != engine::PixelFormat::Rgb888) {
+        if (!texture.Decode(*file) || !direct || texture.format() != engine::PixelFormat::Rgb888) {
             same = false;
             continue;
         }

@@ -17,8 +17,8 @@ const std::string& MapText() {
     static const std::string text = [] {
         std::string t;
         for (int i = 0; i < 50000; ++i) {
-            const std::string bundle = "ui/panel" + std::to_string(i / 10) + "_prefab.assetbundle";
-            t += bundle + ",Ui/Panel" + std::to_string(i / 10) + "/Item" + std::to_string(i) + ".prefab\r\n";
+            const std::string bundle = "ui/panel" + std::to_string(i / 10) + "_panel.assetbundle";
+            t += bundle + ",Ui/Panel" + std::to_string(i / 10) + "/Item" + std::to_string(i) + ".bytes\r\n";
         }
         return t;
     }();

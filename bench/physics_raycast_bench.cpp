@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/math/ray.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision_mesh.h"
@@ -102,7 +102,7 @@ BENCHMARK(BM_TerrainRay_EveryTriangle);
 // and the ray taken into the mesh's space.
 void BM_TerrainRay_PhysicsQuery(benchmark::State& state) {
     const Scene& s = TheScene();
-    engine::GameObject* go = engine::GameObject::Create("terrain");
+    engine::SceneObject* go = engine::SceneObject::Create("terrain");
     go->transform()->set_position({0, 0, 0});
     go->transform()->set_localScale({1, 1, 1});
     go->AddComponent<engine::MeshCollider>()->set_mesh(s.mesh);
@@ -113,7 +113,7 @@ void BM_TerrainRay_PhysicsQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit_rate"] = s.hitRate;
-    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyNow(go);
 }
 BENCHMARK(BM_TerrainRay_PhysicsQuery);
 

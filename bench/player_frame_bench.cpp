@@ -1,26 +1,26 @@
-// One Player frame over 1,000 behaviours with empty hooks, beside the plain loop of the same
+// One Player frame over 1,000 components with empty hooks, beside the plain loop of the same
 // virtual calls (FixedUpdate, Update, LateUpdate) over the same objects. Target: at most 3x.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/player.h"
 
 namespace {
 
-constexpr int kBehaviours = 1000;
+constexpr int kComponents = 1000;
 
-class Empty : public engine::Behaviour {
+class Empty : public engine::LiveComponent {
 public:
     void FixedUpdate() override { benchmark::ClobberMemory(); }
     void Update() override { benchmark::ClobberMemory(); }
     void LateUpdate() override { benchmark::ClobberMemory(); }
 };
 
-std::vector<engine::Behaviour*> Populate() {
-    std::vector<engine::Behaviour*> all;
-    for (int i = 0; i < kBehaviours; ++i) all.push_back(engine::GameObject::Create("b")->AddComponent<Empty>());
+std::vector<engine::LiveComponent*> Populate() {
+    std::vector<engine::LiveComponent*> all;
+    for (int i = 0; i < kComponents; ++i) all.push_back(engine::SceneObject::Create("b")->AddComponent<Empty>());
     return all;
 }
 
@@ -29,19 +29,19 @@ void BM_PlayerFrame(benchmark::State& state) {
     Populate();
     player.Step(0.02f);  // Start runs once, outside the measurement
     for (auto _ : state) player.Step(0.02f);  // one fixed step per frame
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_PlayerFrame);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
     engine::Player player;
-    std::vector<engine::Behaviour*> all = Populate();
+    std::vector<engine::LiveComponent*> all = Populate();
     for (auto _ : state) {
         for (auto* b : all) b->FixedUpdate();
         for (auto* b : all) b->Update();
         for (auto* b : all) b->LateUpdate();
     }
-    state.SetItemsProcessed(state.iterations() * kBehaviours);
+    state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_PlainVirtualLoop);
 

@@ -110,8 +110,8 @@ struct Content {
         vorne::Messenger::messengerHelper.reset();
         vorne::RegisterTimerManager(env);
         vorne::RegisterMessenger(env);
-        env.DoString(kCommon, "common");
-        env.DoString(shell ? kShell : kPlain, shell ? "shell" : "plain");
+        env.RunChunk(kCommon, "common");
+        env.RunChunk(shell ? kShell : kPlain, shell ? "shell" : "plain");
         frame = env.Global().Get<script::Function>("Frame");
         broadcastAll = env.Global().Get<script::Function>("BroadcastAll");
     }
@@ -138,7 +138,7 @@ void BM_Frame_TimersAndMessenger(benchmark::State& state) {
     const long long before = g_allocations.load();
     for (auto _ : state) {
         vorne::TimerManager::Update(kDt, kDt);
-        c.env.Tick();
+        c.env.ReleaseDropped();
     }
     Report(state, g_allocations.load() - before);
 }
@@ -148,7 +148,7 @@ void BM_Frame_PlainLuaTables_Baseline(benchmark::State& state) {
     c.frame.Call(kDt);
     for (auto _ : state) {
         c.frame.Call(kDt);
-        c.env.Tick();
+        c.env.ReleaseDropped();
     }
 }
 

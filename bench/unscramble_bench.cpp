@@ -39,9 +39,9 @@ const std::vector<std::uint8_t>& Download() {
 }
 
 void Feed(vorne::DownloadHandlerEncryptedAssetBundle& h, const std::vector<std::uint8_t>& d) {
-    h.ReceiveContentLengthHeader(d.size());
+    h.OnLengthAnnounced(d.size());
     for (std::size_t pos = 0; pos < d.size(); pos += kChunk) {
-        h.ReceiveData(d.data() + pos, std::min(kChunk, d.size() - pos));
+        h.OnChunkReceived(d.data() + pos, std::min(kChunk, d.size() - pos));
     }
 }
 

@@ -10,6 +10,7 @@ namespace vorne {
 void RegisterMain(script::Env& env) {
     script::Class<Main>(env, "Main")
         .ReflectionOnly()
+        .Base<engine::LiveComponent>()
         .StaticProperty("Instance", &Main::Instance)
         .Property("LuaManager", &Main::LuaManager)
         .Method("InitVexly", &Main::InitVexly);

@@ -16,7 +16,7 @@
 #include "core/bus/timer_manager.h"
 #include "core/util/game_utility_io.h"
 #include "engine/assets/asset_bundle.h"
-#include "engine/crash/crash_report.h"
+#include "engine/crash/crash_reporting.h"
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
 #include "engine/input/input.h"
@@ -38,17 +38,17 @@ std::string CrashReportAppId() {
 }  // namespace
 
 void Main::InitVexly() {
-    engine::CrashReport::SetDebugMode(false);
-    engine::CrashReport::Init(CrashReportAppId());
-    engine::CrashReport::EnableExceptionCapture(true);
+    engine::CrashReporting::SetDebugMode(false);
+    engine::CrashReporting::Start(CrashReportAppId());
+    engine::CrashReporting::CaptureExceptions(true);
 }
 
-void Main::Awake() {
+void Main::OnCreated() {
     _instance = engine::Ref<Main>(this);
-    engine::DontDestroyOnLoad(gameObject());
+    engine::KeepAcrossLoads(sceneObject());
     engine::Application::set_targetFrameRate(30);
-    engine::Input::set_multiTouchEnabled(true);
-    engine::Application::set_runInBackground(true);
+    engine::Input::set_multiTouch(true);
+    engine::Application::set_keepsRunningInBackground(true);
     Define::EnsureInitialized();
     try {
         CheckInstallVersion();
@@ -59,13 +59,13 @@ void Main::Awake() {
 
 void Main::CheckInstallVersion() {
     engine::Ref<engine::TextAsset> info = engine::Resources::Load("versioninfo");
-    if (!info) throw engine::IOException("the built-in resource \"versioninfo\" is missing");
+    if (!info) throw engine::IoError("the built-in resource \"versioninfo\" is missing");
     nlohmann::json json = nlohmann::json::parse(info->text(), nullptr, false);
-    engine::Resources::UnloadAsset(info.get());  // read once; nothing else needs its text
+    engine::Resources::Forget(info.get());  // read once; nothing else needs its text
     if (json.is_discarded() || !json.is_object())
-        throw engine::FormatException("\"versioninfo\" is not a JSON object");
+        throw engine::FormatError("\"versioninfo\" is not a JSON object");
     auto member = json.find("version");
-    if (member == json.end()) throw engine::FormatException("\"versioninfo\" has no \"version\" member");
+    if (member == json.end()) throw engine::FormatError("\"versioninfo\" has no \"version\" member");
     std::string version = member->is_string() ? member->get<std::string>() : member->dump();
 
     namespace fs = std::filesystem;
@@ -120,7 +120,7 @@ void Main::RequireDriverMain() {
     try {
         // The driver's requires compile every module; collecting meanwhile only walks them again.
         script::CollectorPause pause(*_luaManager->LuaEnv());
-        _luaManager->DoString("require('DriverMain')", "chunk");
+        _luaManager->RunChunk("require('DriverMain')", "chunk");
     } catch (...) {
         bootFailed_ = true;
         throw;
@@ -156,9 +156,9 @@ void Main::OnDriverLoaded(int, engine::AssetBundle* bundle) {
 }
 
 void Main::Update() {
-    if (_luaManager) _luaManager->Update(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+    if (_luaManager) _luaManager->Update(engine::Time::frameTime(), engine::Time::unscaledFrameTime());
     TimerManager::Update();
-    if (FrameSeams::transparentManagerUpdate) FrameSeams::transparentManagerUpdate(engine::Time::deltaTime());
+    if (FrameSeams::transparentManagerUpdate) FrameSeams::transparentManagerUpdate(engine::Time::frameTime());
     InputManager::Update();
     EventManager::Send(EventEnum::update);
 }
@@ -169,7 +169,7 @@ void Main::LateUpdate() {
 }
 
 void Main::FixedUpdate() {
-    if (_luaManager) _luaManager->FixedUpdate(engine::Time::fixedDeltaTime());
+    if (_luaManager) _luaManager->FixedUpdate(engine::Time::fixedStepTime());
 }
 
 void Main::OnApplicationPause(bool pause) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/host/lua_manager.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 class AssetBundle;
@@ -22,7 +22,7 @@ struct FrameSeams {
     static inline std::function<void(float)> transparentManagerUpdate;
 };
 
-class Main : public engine::Behaviour {
+class Main : public engine::LiveComponent {
 public:
     static Main* Instance() { return _instance.get(); }
     vorne::LuaManager* LuaManager() const { return _luaManager.get(); }
@@ -48,10 +48,10 @@ public:
     // here, until it succeeds.
     void OnVersionInfoLoaded(int id, const std::shared_ptr<engine::WebRequest>& request);
 
-    // The install-version check; run from Awake, public for tests.
+    // The install-version check; run from OnCreated, public for tests.
     void CheckInstallVersion();
 
-    void Awake() override;
+    void OnCreated() override;
     void Start() override;
     void Update() override;
     void LateUpdate() override;

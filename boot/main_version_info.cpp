@@ -26,8 +26,8 @@ constexpr float kRetrySeconds = 0.1f;
 
 void Main::OnVersionInfoLoaded(int, const std::shared_ptr<engine::WebRequest>& request) {
     if (!request) return;
-    if (request->result() == engine::WebRequestResult::Success) {
-        const auto handler = request->downloadHandler();
+    if (request->result() == engine::WebRequestOutcome::Ok) {
+        const auto handler = request->handler();
         const std::string text = handler ? handler->text() : std::string();
         Define::strVersionInfoJson = text;
         const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);

@@ -12,6 +12,7 @@
 #include "core/settings/bindings.h"
 #include "core/store/bindings.h"
 #include "core/util/bindings.h"
+#include "script/class/validation.h"
 
 namespace vorne {
 
@@ -32,6 +33,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterTimerManager,
     RegisterMessenger,
     // core/host
+    RegisterScriptEnvironment,
     RegisterLuaManager,
     RegisterLuaValueInfo,
     RegisterLuaDebugTool,
@@ -88,6 +90,8 @@ std::span<const Registrar> ShellRegistrars() noexcept { return kRegistrars; }
 
 void RegisterShellBindings(script::Env& env) {
     for (const Registrar r : kRegistrars) r(env);
+    // A member naming a type the scripts cannot receive fails here, not when a script calls it.
+    script::ValidateSurface(env);
 }
 
 }  // namespace vorne

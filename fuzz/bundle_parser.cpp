@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (e.payload_offset > bytes.size() || e.payload_size > bytes.size() - e.payload_offset) __builtin_trap();
         }
     }
-    if (engine::AssetBundle* b = engine::AssetBundle::LoadFromMemory(bytes)) {
+    if (engine::AssetBundle* b = engine::AssetBundle::FromBytes(bytes)) {
         b->GetAllAssetNames();
         b->LoadAllAssets();
-        for (const auto& n : b->GetAllAssetNames()) b->LoadAssetWithSubAssets(n);
+        for (const auto& n : b->GetAllAssetNames()) b->LoadWithParts(n);
         b->Unload(true);
     }
     engine::AssetStore::Clear();

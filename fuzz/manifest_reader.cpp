@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static engine::LogCapture quiet;
     quiet.Clear();
-    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(std::vector<std::uint8_t>(data, data + size));
+    engine::AssetBundle* bundle = engine::AssetBundle::FromBytes(std::vector<std::uint8_t>(data, data + size));
     if (bundle) {
         vorne::AssetBundles::Manifest manifest;
         manifest.LoadFromAssetbundle(bundle);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (name.find_first_of(":\n") != std::string::npos) std::abort();
             if (digest.find_first_of(":\n") != std::string::npos) std::abort();
         }
-    } catch (const engine::ArgumentException&) {
+    } catch (const engine::ArgumentError&) {
         // a name listed twice
     }
     return 0;

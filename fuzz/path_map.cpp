@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vorne::AssetBundles::AssetsPathMapping map;
     try {
         map.Initialize(text);
-    } catch (const engine::ArgumentException&) {
+    } catch (const engine::ArgumentError&) {
     }
     for (const auto& [asset, item] : map.pathLookup) {
         std::optional<std::string> bundle, name;

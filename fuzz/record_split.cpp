@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        &vorne::ConfigBase::Split2Data}) {
         try {
             (void)split(text);
-        } catch (const engine::FormatException&) {
+        } catch (const engine::FormatError&) {
         }
     }
     return 0;

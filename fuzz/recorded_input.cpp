@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frame.clear();
         source.Poll(f == 4 ? engine::RecordedInputSource::kMaxFrame : f, frame);
         engine::Input::BeginFrame(frame, 0.02f);
-        for (int i = 0; i < engine::Input::touchCount(); ++i) (void)engine::Input::GetTouch(i);
+        for (int i = 0; i < engine::Input::touchCount(); ++i) (void)engine::Input::TouchAt(i);
     }
     engine::Input::Reset();
     return 0;

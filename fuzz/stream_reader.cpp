@@ -19,19 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool announce = mode & 1;
     vorne::DownloadHandlerEncryptedAssetBundle h;
-    if (announce) h.ReceiveContentLengthHeader(download.size());
+    if (announce) h.OnLengthAnnounced(download.size());
     std::size_t pos = 0, k = 0;
     while (pos < download.size()) {
         std::size_t n = 1 + ((chunkSeed * 31 + k * 17 + (mode >> 2)) % 300);
         if (n > download.size() - pos) n = download.size() - pos;
-        if (!h.ReceiveData(download.data() + pos, n)) __builtin_trap();
+        if (!h.OnChunkReceived(download.data() + pos, n)) __builtin_trap();
         pos += n;
         ++k;
     }
     // One byte more than announced must be refused, never written.
     if (announce) {
         const std::uint8_t extra = 0;
-        if (h.ReceiveData(&extra, 1)) __builtin_trap();
+        if (h.OnChunkReceived(&extra, 1)) __builtin_trap();
     }
     const auto& key = vorne::DownloadHandlerEncryptedAssetBundle::BS_KEY();
     std::vector<std::uint8_t> expected = vorne::BundleScramble::Unscramble(download, key);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     engine::Texture2D texture(3, 2, engine::PixelFormat::A8, false);
     g_watching = true;
-    const bool loaded = texture.LoadImage(bytes);
+    const bool loaded = texture.Decode(bytes);
     g_watching = false;
     if (!loaded) {
         if (texture.width() != 3 || texture.height() != 2 || texture.format() != engine::PixelFormat::A8) std::abort();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pixels <= 64 * 64) {
         const auto png = texture.EncodePng();
         engine::Texture2D back(1, 1);
-        if (!back.LoadImage(png) || back.format() != texture.format() || back.width() != texture.width() ||
+        if (!back.Decode(png) || back.format() != texture.format() || back.width() != texture.width() ||
             back.height() != texture.height())
             std::abort();
         const auto again = back.rawPixels();

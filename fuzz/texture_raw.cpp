@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool fits = raw.size() == texture.rawSize() || (mips && raw.size() == texture.rawChainSize());
     try {
         texture.LoadRawPixels(raw);
-    } catch (const engine::ArgumentException&) {
+    } catch (const engine::ArgumentError&) {
         if (fits) std::abort();
         if (texture.GetPixel(0, 0) != texture.SamplePoint(0, 0)) std::abort();  // unchanged: still all zero
         return 0;
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = raw.data() + (std::size_t(y) * w + x) * bpp;
-            const engine::Color32 c = texture.GetPixel(x, y);
-            const engine::Color32 want = format == engine::PixelFormat::Rgba8888 ? engine::Color32(p[0], p[1], p[2], p[3])
-                                         : format == engine::PixelFormat::Rgb888 ? engine::Color32(p[0], p[1], p[2], 255)
-                                                                                  : engine::Color32(255, 255, 255, p[0]);
+            const engine::Rgba8 c = texture.GetPixel(x, y);
+            const engine::Rgba8 want = format == engine::PixelFormat::Rgba8888 ? engine::Rgba8(p[0], p[1], p[2], p[3])
+                                         : format == engine::PixelFormat::Rgb888 ? engine::Rgba8(p[0], p[1], p[2], 255)
+                                                                                  : engine::Rgba8(255, 255, 255, p[0]);
             if (c != want) std::abort();
-            if (engine::Color32(texture.SamplePoint((x + 0.5f) / w, (y + 0.5f) / h)) != want) std::abort();
+            if (engine::Rgba8(texture.SamplePoint((x + 0.5f) / w, (y + 0.5f) / h)) != want) std::abort();
         }
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XCModJSON::Value v;
     try {
         v = XCModJSON::jsonDecode(text);
-    } catch (const engine::FormatException&) {
+    } catch (const engine::FormatError&) {
         return 0;  // a number stretch that is not a number
     }
     (void)XCModJSON::getLastErrorSnippet();

@@ -154,7 +154,7 @@ std::shared_ptr<VorneWebAssetRequester> AssetBundleManager::DownloadWebResourceA
     if (patches.DownloadWebResourceAsync)
         return patches.DownloadWebResourceAsync.Call<std::shared_ptr<VorneWebAssetRequester>>(this, url);
     if (webRequesting.contains(url))
-        throw engine::ArgumentException("An item with the same key has already been added. Key: " + url);
+        throw engine::ArgumentError("duplicate key: " + url);
     auto creater = VorneWebAssetRequester::Get();
     creater->Init(url, url, true);
     webRequesting.emplace(url, creater);
@@ -195,7 +195,7 @@ void AssetBundleManager::CacheAssets(const std::string& assetbundleName, engine:
             if (isAtlas) {
                 const std::size_t slash = name.rfind('/');
                 const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
-                asset = CachedAsset::Array(bundle->LoadAssetWithSubAssets(fileName, assetType));
+                asset = CachedAsset::Array(bundle->LoadWithParts(fileName, assetType));
             } else if (std::string_view(name).ends_with(kSceneSuffix)) {
                 asset = CachedAsset::Single(bundle);
             } else {
@@ -319,8 +319,8 @@ void AssetBundleManager::ClearAssetsCacheExcludeLua() {
     std::erase_if(assetsCaching, [](const auto& kv) { return !std::string_view(kv.first).ends_with(kLuaSuffix); });
 }
 
-void AssetBundleManager::Awake() {
-    MonoSingleton<AssetBundleManager>::Awake();
+void AssetBundleManager::OnCreated() {
+    MonoSingleton<AssetBundleManager>::OnCreated();
     if (mInstance.get() == this) AssetBundleLoaderHost::SetCurrent(this);
 }
 

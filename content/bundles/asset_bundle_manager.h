@@ -67,7 +67,7 @@ public:
                                                                  engine::AssetKind assetType = engine::AssetKind::Any,
                                                                  bool isAtlas = false);
     // A plain download the manager does not cache; its caller reads and disposes it. A second
-    // download of an address still queued or running throws engine::ArgumentException.
+    // download of an address still queued or running throws engine::ArgumentError.
     std::shared_ptr<VorneWebAssetRequester> DownloadWebResourceAsync(const std::string& url);
     bool MapAssetPath(const std::string& assetPath, std::optional<std::string>& assetbundleName,
                       std::optional<std::string>& assetName);
@@ -91,9 +91,9 @@ public:
     // The per-frame step.
     void Update() override;
 
-    void Awake() override;
+    void OnCreated() override;
     void OnDestroy() override;
-    engine::Behaviour* RequesterRoutineHost() override { return this; }
+    engine::LiveComponent* RequesterRoutineHost() override { return this; }
 
     // Protected in spirit: the reference counts and the bundle cache, public for the binding's
     // private-member access and for tests.

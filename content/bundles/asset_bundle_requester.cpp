@@ -5,7 +5,7 @@
 #include "core/util/game_utility.h"
 #include "core/log/logger.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace vorne::AssetBundles {
 
@@ -50,20 +50,20 @@ void AssetBundleRequester::Init(const std::string& name, const std::string& url,
 VORNE_ROUTINE_BODY engine::Routine AssetBundleRequester::Run(std::shared_ptr<Transfer> transfer, std::string url) {
     StopGuard guard{&transfer->ended, &transfer->stopped};
     auto request = engine::WebRequest::Get(url);
-    auto op = request->SendWebRequest();
+    auto op = request->StartTransfer();
     co_await *op;
-    if (request->result() != engine::WebRequestResult::Success) {
+    if (request->result() != engine::WebRequestOutcome::Ok) {
         engine::Log::Info("SendRequest error " + request->error() + "," + url);
         request->Dispose();
         transfer->ended = true;
         co_return;
     }
     std::vector<std::uint8_t> bytes;
-    if (auto* buffer = dynamic_cast<engine::DownloadHandlerBuffer*>(request->downloadHandler().get()))
+    if (auto* buffer = dynamic_cast<engine::MemoryDownloadHandler*>(request->handler().get()))
         bytes = buffer->TakeData();
     request->Dispose();
     // Bundle files for the manager are plain: no unscrambling.
-    transfer->creation = engine::AssetBundle::LoadFromMemoryAsync(std::move(bytes));
+    transfer->creation = engine::AssetBundle::FromBytesAsync(std::move(bytes));
     if (!transfer->creation) Logger::LogError("New www failed!!!");
     transfer->ended = true;
 }
@@ -72,14 +72,14 @@ void AssetBundleRequester::Start() {
     if (patches.Start) return patches.Start.Call(this);
     www_ = std::make_shared<Transfer>();
     AssetBundleLoaderHost* host = AssetBundleLoaderHost::Current();
-    engine::Behaviour* runner = host ? host->RequesterRoutineHost() : nullptr;
+    engine::LiveComponent* runner = host ? host->RequesterRoutineHost() : nullptr;
     if (!runner) {
         // Nowhere to run: the request fails like a failed download instead of waiting forever.
         engine::Log::Error("AssetBundleRequester: no routine host for " + url_);
         www_->ended = true;
         return;
     }
-    runner->StartCoroutine(Run(www_, url_));
+    runner->StartRoutine(Run(www_, url_));
 }
 
 void AssetBundleRequester::Update() {
@@ -88,7 +88,7 @@ void AssetBundleRequester::Update() {
     if (www_->creation) {
         if (www_->creation->isDone()) {
             isOver_ = true;
-            if (!www_->creation->assetBundle()) Logger::LogError("{0} load error", url_);
+            if (!www_->creation->bundle()) Logger::LogError("{0} load error", url_);
         }
         return;
     }
@@ -116,7 +116,7 @@ float AssetBundleRequester::Progress() {
 
 engine::AssetBundle* AssetBundleRequester::get_assetbundle() {
     if (patches.get_assetbundle) return patches.get_assetbundle.Call<engine::AssetBundle*>(this);
-    return www_ && www_->creation ? www_->creation->assetBundle() : nullptr;
+    return www_ && www_->creation ? www_->creation->bundle() : nullptr;
 }
 
 void AssetBundleRequester::Dispose() {
@@ -130,14 +130,14 @@ void AssetBundleRequester::Dispose() {
 namespace {
 
 std::vector<std::uint8_t> BytesOf(const std::shared_ptr<engine::WebRequest>& request) {
-    if (!request || !request->downloadHandler()) return {};
-    auto data = request->downloadHandler()->data();
+    if (!request || !request->handler()) return {};
+    auto data = request->handler()->data();
     return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
 std::string TextOf(const std::shared_ptr<engine::WebRequest>& request) {
-    if (!request || !request->downloadHandler()) return {};
-    return request->downloadHandler()->text();
+    if (!request || !request->handler()) return {};
+    return request->handler()->text();
 }
 
 std::optional<std::string> ErrorOf(const std::shared_ptr<engine::WebRequest>& request) {
@@ -157,7 +157,7 @@ void StepPlain(const std::shared_ptr<engine::WebRequest>& request, bool& isOver)
 
 float ProgressOf(const std::shared_ptr<engine::WebRequest>& request, bool isOver) {
     if (isOver) return 1.0f;
-    return request ? request->downloadProgress() : 0.0f;
+    return request ? request->progress() : 0.0f;
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ void VorneWebAssetRequester::Init(const std::string& name, const std::string& ur
 void VorneWebAssetRequester::Start() {
     if (patches.Start) return patches.Start.Call(this);
     www_ = engine::WebRequest::Get(url_);  // a memory download handler
-    www_->SendWebRequest();
+    www_->StartTransfer();
 }
 
 void VorneWebAssetRequester::Update() {
@@ -269,7 +269,7 @@ void WebAssetRequester::Init(const std::string& name, const std::string& url, bo
 void WebAssetRequester::Start() {
     if (patches.Start) return patches.Start.Call(this);
     www_ = engine::WebRequest::Get(url_);
-    www_->SendWebRequest();
+    www_->StartTransfer();
 }
 
 void WebAssetRequester::Update() {
@@ -290,9 +290,9 @@ float WebAssetRequester::Progress() {
 engine::AssetBundle* WebAssetRequester::get_assetbundle() {
     if (patches.get_assetbundle) return patches.get_assetbundle.Call<engine::AssetBundle*>(this);
     // The one-shot form makes its bundle of the downloaded bytes on first use.
-    if (!bundleMade_ && www_ && www_->isDone() && www_->result() == engine::WebRequestResult::Success) {
+    if (!bundleMade_ && www_ && www_->isDone() && www_->result() == engine::WebRequestOutcome::Ok) {
         bundleMade_ = true;
-        bundle_ = engine::Ref<engine::AssetBundle>(engine::AssetBundle::LoadFromMemory(BytesOf(www_)));
+        bundle_ = engine::Ref<engine::AssetBundle>(engine::AssetBundle::FromBytes(BytesOf(www_)));
     }
     return bundle_.get();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/bundles/base_loader.h"
-#include "engine/assets/asset_bundle_create_request.h"
+#include "engine/assets/bundle_load_operation.h"
 #include "engine/web/web_request.h"
 #include "script/class/hotpatch.h"
 
@@ -48,7 +48,7 @@ private:
     struct Transfer {
         bool ended = false;    // the routine ended by itself (failed, or a creation is running)
         bool stopped = false;  // the routine was stopped before it ended (its host went away)
-        std::shared_ptr<engine::AssetBundleCreateRequest> creation;
+        std::shared_ptr<engine::BundleLoadOperation> creation;
     };
     static engine::Routine Run(std::shared_ptr<Transfer> transfer, std::string url);
 

@@ -26,7 +26,7 @@ void AssetBundleUtil::GetAB(engine::AssetBundle* assetbundle, const std::string&
 }
 
 engine::Object* AssetBundleUtil::GetAssetBundleAsset(const std::string& filePath, engine::AssetKind /*type*/) {
-    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(filePath);
+    engine::AssetBundle* bundle = engine::AssetBundle::FromFile(filePath);
     if (!bundle) return nullptr;
     engine::Object* asset = bundle->LoadAsset(bundle->bundleName());
     bundle->Unload(false);

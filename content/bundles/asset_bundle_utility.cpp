@@ -9,10 +9,10 @@
 
 namespace vorne::AssetBundles {
 
-std::optional<std::string> AssetBundleUtility::GetPlatformName(engine::RuntimePlatform platform) {
+std::optional<std::string> AssetBundleUtility::GetPlatformName(engine::HostPlatform platform) {
     switch (platform) {
-        case engine::RuntimePlatform::Android: return std::string("Android");
-        case engine::RuntimePlatform::IPhonePlayer: return std::string("iOS");
+        case engine::HostPlatform::Android: return std::string("Android");
+        case engine::HostPlatform::Ios: return std::string("iOS");
         default: break;
     }
     Logger::LogError("Error platform!!!");
@@ -61,11 +61,11 @@ std::string AssetBundleUtility::GetStreamingAssetsFilePath(std::string_view name
 }
 
 std::string AssetBundleUtility::GetStreamingAssetsDataPath(std::string_view name) {
-    return Join(Join(engine::Application::streamingAssetsPath(), AssetBundleConfig::AssetBundlesFolderName), name);
+    return Join(Join(engine::Application::readOnlyFolder(), AssetBundleConfig::AssetBundlesFolderName), name);
 }
 
 std::string AssetBundleUtility::GetPersistentDataPath(std::string_view name) {
-    return Join(Join(engine::Application::persistentDataPath(), AssetBundleConfig::AssetBundlesFolderName), name);
+    return Join(Join(engine::Application::writableFolder(), AssetBundleConfig::AssetBundlesFolderName), name);
 }
 
 std::string AssetBundleUtility::GetPersistentFilePath(std::string_view name) {
@@ -73,7 +73,7 @@ std::string AssetBundleUtility::GetPersistentFilePath(std::string_view name) {
 }
 
 std::string AssetBundleUtility::GetPersistentTempPath(std::string_view name) {
-    return Join(Join(engine::Application::persistentDataPath(), AssetBundleConfig::TempFolderName), name);
+    return Join(Join(engine::Application::writableFolder(), AssetBundleConfig::TempFolderName), name);
 }
 
 bool AssetBundleUtility::CheckPersistentFileExsits(std::string_view name) {

@@ -39,7 +39,7 @@ public:
     static constexpr std::string_view kPackageRoot = "Assets/GameRes/";
 
     static bool IsEditorMode() { return false; }
-    static std::optional<std::string> GetPlatformName(engine::RuntimePlatform platform);
+    static std::optional<std::string> GetPlatformName(engine::HostPlatform platform);
     static bool IsPackagePath(std::string_view path);
     static std::string PackagePathToAssetsPath(std::string_view packagePath);
     static std::string AssetsPathToPackagePath(std::string_view assetPath);

@@ -50,7 +50,7 @@ void AssetsPathMapping::Initialize(std::string_view content) {
         const std::string_view asset =
             line.substr(comma + 1, comma2 == std::string_view::npos ? std::string_view::npos : comma2 - comma - 1);
         if (!pathLookup.try_emplace(asset, ResourcesMapItem{bundle, asset}).second)
-            throw engine::ArgumentException("An item with the same key has already been added. Key: " + std::string(asset));
+            throw engine::ArgumentError("duplicate key: " + std::string(asset));
         // The asset name is new to pathLookup, so the bundle's list cannot hold it yet.
         if (!lastList || bundle != lastBundle) {
             lastList = &assetsLookup[bundle];

@@ -31,7 +31,7 @@ public:
 
     // Adds the entries of a map text (the tables are not cleared first). A line with fewer than
     // two fields is logged and skipped; an asset named twice ends the parse with an
-    // engine::ArgumentException, keeping the entries before it.
+    // engine::ArgumentError, keeping the entries before it.
     void Initialize(std::string_view content);
     // The entry of a package path: bundle name and asset name, true; otherwise both unset, false.
     bool MapAssetPath(const std::string& assetPath, std::optional<std::string>& assetbundleName,

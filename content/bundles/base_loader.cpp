@@ -5,7 +5,7 @@ namespace vorne::AssetBundles {
 VORNE_ROUTINE_BODY engine::Routine BaseLoader::Wait() {
     // Held so a loader recycled while the routine waits is still a valid object.
     std::shared_ptr<BaseLoader> self = shared_from_this();
-    while (self->MoveNext()) co_await engine::NextFrame{};
+    while (self->NextStep()) co_await engine::NextFrame{};
 }
 
 }  // namespace vorne::AssetBundles

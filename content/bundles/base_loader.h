@@ -22,7 +22,7 @@
 #include "engine/runtime/routine.h"
 
 namespace engine {
-class Behaviour;
+class LiveComponent;
 }
 
 namespace vorne::AssetBundles {
@@ -57,7 +57,7 @@ public:
     virtual std::optional<CachedAsset> GetAssetCache(const std::string& assetName) = 0;
     // Where bundle requesters run their transfer routines. It must outlive scene loads, so a
     // scene load cannot stop a transfer and keep its download slot forever.
-    virtual engine::Behaviour* RequesterRoutineHost() = 0;
+    virtual engine::LiveComponent* RequesterRoutineHost() = 0;
 
     static AssetBundleLoaderHost* Current() { return current_; }
     static void SetCurrent(AssetBundleLoaderHost* host) { current_ = host; }
@@ -71,7 +71,7 @@ class BaseLoader : public std::enable_shared_from_this<BaseLoader> {
 public:
     virtual ~BaseLoader() = default;
     // Enumerator contract: true while the loader is not done.
-    bool MoveNext() { return !IsDone(); }
+    bool NextStep() { return !IsDone(); }
     std::nullptr_t Current() const { return nullptr; }
     void Reset() {}
 

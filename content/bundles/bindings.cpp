@@ -49,7 +49,7 @@ void RegisterRequester(script::Env& env, const char* name, bool plain) {
     script::Class<R> c(env, name);
     c.template Base<BaseAssetRequester>()
         .Constructor([] { return std::make_shared<R>(); })
-        .Patch(".ctor", p.ctor)
+        .Patch("new", p.ctor)
         .StaticMethod("Get", &R::Get)
         .StaticMethod("Recycle", &R::Recycle)
         .StaticProperty("sequence", [] { return R::sequence(); })
@@ -73,17 +73,17 @@ void RegisterRequester(script::Env& env, const char* name, bool plain) {
         .Patch("Update", p.Update)
         .Patch("IsDone", p.IsDone)
         .Patch("Progress", p.Progress)
-        .Patch("get_assetbundle", p.get_assetbundle)
-        .Patch("set_assetbundle", p.set_assetbundle)
+        .Patch("assetbundle", p.get_assetbundle)
+        .Patch("assetbundle=", p.set_assetbundle)
         .Patch("Dispose", p.Dispose);
     if constexpr (!std::is_same_v<R, AssetBundleRequester>) {
         (void)plain;
         c.Property("bytes", [](R& r) { return r.bytes(); })
             .Property("text", [](R& r) { return r.text(); })
             .Property("error", [](R& r) { return r.error(); })
-            .Patch("get_bytes", p.get_bytes)
-            .Patch("get_text", p.get_text)
-            .Patch("get_error", p.get_error);
+            .Patch("bytes", p.get_bytes)
+            .Patch("text", p.get_text)
+            .Patch("error", p.get_error);
     }
 }
 
@@ -93,7 +93,7 @@ void RegisterAssetsPathMapping(script::Env& env) {
     auto& p = AssetsPathMapping::patches;
     script::Class<AssetsPathMapping>(env, "AssetBundles.AssetsPathMapping")
         .Constructor<>()
-        .Patch(".ctor", p.ctor)
+        .Patch("new", p.ctor)
         .StaticProperty("PATTREN", [] { return std::string(AssetsPathMapping::PATTREN); })
         .Property("AssetName", [](const AssetsPathMapping& m) { return m.AssetName(); })
         .Property("AssetbundleName", [](const AssetsPathMapping& m) { return m.AssetbundleName(); })
@@ -113,7 +113,7 @@ void RegisterManifest(script::Env& env) {
     auto& p = Manifest::patches;
     script::Class<Manifest>(env, "AssetBundles.Manifest")
         .Constructor<>()
-        .Patch(".ctor", p.ctor)
+        .Patch("new", p.ctor)
         .StaticProperty("assetName", [] { return std::string(Manifest::assetName); })
         .Property("AssetbundleName", [](const Manifest& m) { return m.AssetbundleName(); })
         .Property("assetbundleManifest", &Manifest::assetbundleManifest)
@@ -131,8 +131,8 @@ void RegisterManifest(script::Env& env) {
         .Method("GetDirectDependencies",
                 [](Manifest& m, const std::string& name) { return Strings{m.GetDirectDependencies(name)}; })
         .Method("CompareTo", [](Manifest& m, std::shared_ptr<Manifest> other) { return Strings{m.CompareTo(other.get())}; })
-        .Patch("get_assetbundleManifest", p.get_assetbundleManifest)
-        .Patch("get_Length", p.get_Length)
+        .Patch("assetbundleManifest", p.get_assetbundleManifest)
+        .Patch("Length", p.get_Length)
         .Patch("LoadFromAssetbundle", p.LoadFromAssetbundle)
         .Patch("SaveBytes", p.SaveBytes)
         .Patch("SaveToDiskCahce", p.SaveToDiskCahce)
@@ -146,7 +146,7 @@ void RegisterManifest(script::Env& env) {
 
 void RegisterBaseLoader(script::Env& env) {
     script::Class<BaseLoader>(env, "AssetBundles.BaseLoader")
-        .Method("MoveNext", &BaseLoader::MoveNext)
+        .Method("NextStep", &BaseLoader::NextStep)
         .Method("Reset", &BaseLoader::Reset)
         .Property("Current", [](const BaseLoader&) { return std::optional<int>(); })
         .Method("Update", &BaseLoader::Update)
@@ -199,7 +199,7 @@ void RegisterAssetBundleAsyncLoader(script::Env& env) {
     script::Class<AssetBundleAsyncLoader>(env, "AssetBundles.AssetBundleAsyncLoader")
         .Base<BaseAssetBundleAsyncLoader>()
         .Constructor([] { return std::make_shared<AssetBundleAsyncLoader>(); })
-        .Patch(".ctor", b.ctor)
+        .Patch("new", b.ctor)
         .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<int> type) {
             return AssetBundleAsyncLoader::Get(isAtlas.value_or(false), KindOf(type));
         })
@@ -235,7 +235,7 @@ void RegisterAssetAsyncLoader(script::Env& env) {
     script::Class<AssetAsyncLoader>(env, "AssetBundles.AssetAsyncLoader")
         .Base<BaseAssetAsyncLoader>()
         .Constructor([] { return std::make_shared<AssetAsyncLoader>(); })
-        .Patch(".ctor", a.ctor)
+        .Patch("new", a.ctor)
         .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<int> type) {
             return AssetAsyncLoader::Get(isAtlas.value_or(false), KindOf(type));
         })
@@ -271,7 +271,7 @@ void RegisterAssetBundleManager(script::Env& env) {
     using M = AssetBundleManager;
     auto& p = M::patches;
     script::Class<M>(env, "AssetBundles.AssetBundleManager")
-        .Base<engine::Behaviour>()
+        .Base<engine::LiveComponent>()
         .StaticProperty("Instance", [] { return M::Instance(); })
         .StaticProperty("MAX_ASSETBUNDLE_CREATE_NUM", [] { return M::MAX_ASSETBUNDLE_CREATE_NUM; })
         .StaticProperty("ManifestBundleName", &M::ManifestBundleName)
@@ -280,8 +280,8 @@ void RegisterAssetBundleManager(script::Env& env) {
         .Property("DownloadUrl", &M::DownloadUrl)
         .Property("IsProsessRunning", &M::IsProsessRunning)
         // The routines run on the manager itself; the call returns at once.
-        .Method("Initialize", [](M& m) { m.StartCoroutine(m.Initialize()); })
-        .Method("Cleanup", [](M& m) { m.StartCoroutine(m.Cleanup()); })
+        .Method("Initialize", [](M& m) { m.StartRoutine(m.Initialize()); })
+        .Method("Cleanup", [](M& m) { m.StartRoutine(m.Cleanup()); })
         .Method("LoadAssetAsync", [](M& m, const std::string& path, std::optional<int> type, std::optional<bool> atlas) {
             return m.LoadAssetAsync(path, KindOf(type), atlas.value_or(false));
         })
@@ -333,10 +333,10 @@ void RegisterAssetBundleManager(script::Env& env) {
         .Method("CreateAssetBundleAsync", &M::CreateAssetBundleAsync)
         .Method("UnloadAssetBundle", &M::UnloadAssetBundle)
         .Patch("ManifestBundleName", p.ManifestBundleName)
-        .Patch("get_curManifest", p.get_curManifest)
-        .Patch("get_curAssetsPathMapping", p.get_curAssetsPathMapping)
-        .Patch("get_DownloadUrl", p.get_DownloadUrl)
-        .Patch("get_IsProsessRunning", p.get_IsProsessRunning)
+        .Patch("curManifest", p.get_curManifest)
+        .Patch("curAssetsPathMapping", p.get_curAssetsPathMapping)
+        .Patch("DownloadUrl", p.get_DownloadUrl)
+        .Patch("IsProsessRunning", p.get_IsProsessRunning)
         .Patch("Initialize", p.Initialize)
         .Patch("Cleanup", p.Cleanup)
         .Patch("LoadAssetAsync", p.LoadAssetAsync)

@@ -14,15 +14,15 @@ Manifest::Manifest() : assetbundleName_(AssetBundleManager::ManifestBundleName()
     if (patches.ctor) patches.ctor.Call(this);
 }
 
-engine::AssetBundleManifest* Manifest::assetbundleManifest() {
+engine::BundleManifest* Manifest::assetbundleManifest() {
     if (patches.get_assetbundleManifest)
-        return patches.get_assetbundleManifest.Call<engine::AssetBundleManifest*>(this);
+        return patches.get_assetbundleManifest.Call<engine::BundleManifest*>(this);
     return manifest.get();
 }
 
 int Manifest::Length() {
     if (patches.get_Length) return patches.get_Length.Call<int>(this);
-    engine::AssetBundleManifest* m = manifest.get();
+    engine::BundleManifest* m = manifest.get();
     return m ? static_cast<int>(m->bundles().size()) : 0;
 }
 
@@ -32,8 +32,8 @@ void Manifest::LoadFromAssetbundle(engine::AssetBundle* assetbundle) {
         Logger::LogError("Manifest LoadFromAssetbundle assetbundle null!");
         return;
     }
-    manifest = engine::Ref<engine::AssetBundleManifest>(
-        dynamic_cast<engine::AssetBundleManifest*>(assetbundle->LoadAsset(assetName, engine::AssetKind::Manifest)));
+    manifest = engine::Ref<engine::BundleManifest>(
+        dynamic_cast<engine::BundleManifest*>(assetbundle->LoadAsset(assetName, engine::AssetKind::Manifest)));
 }
 
 void Manifest::SaveBytes(std::vector<std::uint8_t> bytes) {
@@ -47,38 +47,38 @@ void Manifest::SaveToDiskCahce() {
         GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_), *manifestBytes);
 }
 
-engine::Hash128 Manifest::GetAssetBundleHash(const std::string& name) {
+engine::BundleHash Manifest::GetAssetBundleHash(const std::string& name) {
     if (patches.GetAssetBundleHash)
-        return engine::Hash128::Parse(patches.GetAssetBundleHash.Call<std::string>(this, name));
-    engine::AssetBundleManifest* m = manifest.get();
-    return m ? m->GetAssetBundleHash(name) : engine::Hash128{};
+        return engine::BundleHash::Parse(patches.GetAssetBundleHash.Call<std::string>(this, name));
+    engine::BundleManifest* m = manifest.get();
+    return m ? m->GetAssetBundleHash(name) : engine::BundleHash{};
 }
 
 std::vector<std::string> Manifest::GetAllAssetBundleNames() {
     if (patches.GetAllAssetBundleNames)
         return patches.GetAllAssetBundleNames.Call<ScriptList<std::string>>(this).items;
-    engine::AssetBundleManifest* m = manifest.get();
-    return m ? m->GetAllAssetBundles() : emptyStringArray;
+    engine::BundleManifest* m = manifest.get();
+    return m ? m->AllBundles() : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetAllAssetBundlesWithVariant() {
     if (patches.GetAllAssetBundlesWithVariant)
         return patches.GetAllAssetBundlesWithVariant.Call<ScriptList<std::string>>(this).items;
-    engine::AssetBundleManifest* m = manifest.get();
+    engine::BundleManifest* m = manifest.get();
     return m ? m->GetAllAssetBundlesWithVariant() : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetAllDependencies(const std::string& assetbundleName) {
     if (patches.GetAllDependencies)
         return patches.GetAllDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
-    engine::AssetBundleManifest* m = manifest.get();
+    engine::BundleManifest* m = manifest.get();
     return m ? m->GetAllDependencies(assetbundleName) : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetDirectDependencies(const std::string& assetbundleName) {
     if (patches.GetDirectDependencies)
         return patches.GetDirectDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
-    engine::AssetBundleManifest* m = manifest.get();
+    engine::BundleManifest* m = manifest.get();
     return m ? m->GetDirectDependencies(assetbundleName) : emptyStringArray;
 }
 
@@ -86,10 +86,10 @@ std::vector<std::string> Manifest::CompareTo(Manifest* other) {
     if (patches.CompareTo) return patches.CompareTo.Call<ScriptList<std::string>>(this, other).items;
     std::vector<std::string> out;
     if (!other) return out;
-    engine::AssetBundleManifest* theirs = other->manifest.get();
+    engine::BundleManifest* theirs = other->manifest.get();
     if (!theirs) return out;
-    std::unordered_map<std::string, engine::Hash128> mine;
-    if (engine::AssetBundleManifest* m = manifest.get())
+    std::unordered_map<std::string, engine::BundleHash> mine;
+    if (engine::BundleManifest* m = manifest.get())
         for (const auto& b : m->bundles()) mine.emplace(b.name, b.hash);
     // Hashes are looked up by name on both sides, so a name listed twice compares the same entry.
     for (const auto& b : theirs->bundles()) {

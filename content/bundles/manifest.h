@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/object/object.h"
 #include "script/class/hotpatch.h"
 
@@ -28,7 +28,7 @@ public:
     Manifest();
 
     const std::string& AssetbundleName() const { return assetbundleName_; }
-    engine::AssetBundleManifest* assetbundleManifest();
+    engine::BundleManifest* assetbundleManifest();
     int Length();
 
     void LoadFromAssetbundle(engine::AssetBundle* assetbundle);
@@ -36,7 +36,7 @@ public:
     // Writes the kept manifest bundle bytes to the writable bundle folder (through a temporary
     // file and a rename, so an interrupted write keeps the previous cache whole).
     void SaveToDiskCahce();
-    engine::Hash128 GetAssetBundleHash(const std::string& name);
+    engine::BundleHash GetAssetBundleHash(const std::string& name);
     std::vector<std::string> GetAllAssetBundleNames();
     std::vector<std::string> GetAllAssetBundlesWithVariant();
     std::vector<std::string> GetAllDependencies(const std::string& assetbundleName);
@@ -44,7 +44,7 @@ public:
     // The bundles that are new or changed in `other`, in its order.
     std::vector<std::string> CompareTo(Manifest* other);
 
-    engine::Ref<engine::AssetBundleManifest> manifest;
+    engine::Ref<engine::BundleManifest> manifest;
     std::optional<std::vector<std::uint8_t>> manifestBytes;
     static inline const std::vector<std::string> emptyStringArray{};
 

@@ -43,7 +43,7 @@ std::string Hex(const unsigned char* digest, unsigned size) {
     return out;
 }
 
-[[noreturn]] void ThrowDigest() { throw engine::InvalidOperationException("MD5 digest failed"); }
+[[noreturn]] void ThrowDigest() { throw engine::InvalidStateError("MD5 digest failed"); }
 
 }  // namespace
 
@@ -73,9 +73,9 @@ float FileHelper::GetFileSizeKB(const std::string& path) {
 }
 
 std::vector<std::string> FileHelper::GetAllChildFiles(const std::string& path, const std::string& suffix,
-                                                      SearchOption option) {
+                                                      FolderScope option) {
     const std::string pattern = suffix.empty() || suffix.front() == '.' ? "*" + suffix : "*." + suffix;
-    return file_io::ListFiles(path, pattern, option == SearchOption::AllDirectories);
+    return file_io::ListFiles(path, pattern, option == FolderScope::WithSubfolders);
 }
 
 std::string FileHelper::FormatPath(std::string path) {
@@ -278,8 +278,8 @@ std::map<std::string, std::string> FileHelper::ReadMD5FromText(std::string_view 
         if (count != 2) continue;
         auto [it, added] = out.emplace(std::string(pieces[0]), std::string(pieces[1]));
         if (!added) {
-            throw engine::ArgumentException(
-                engine::Format("An item with the same key has already been added. Key: {0}", it->first));
+            throw engine::ArgumentError(
+                engine::Format("duplicate key: {0}", it->first));
         }
     }
     return out;

@@ -4,7 +4,7 @@
 //
 // Reads answer no value for missing files; writes and copies create the missing folders first
 // and replace their target through a temporary file. Other input/output failures throw
-// engine::IOException, except in DeleteFile, which logs them. Messages go to the engine log.
+// engine::IoError, except in DeleteFile, which logs them. Messages go to the engine log.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,7 +15,7 @@
 
 namespace vorne {
 
-enum class SearchOption { TopDirectoryOnly = 0, AllDirectories = 1 };
+enum class FolderScope { TopOnly = 0, WithSubfolders = 1 };
 
 class FileHelper {
 public:
@@ -32,7 +32,7 @@ public:
     static std::int64_t GetFileSize(const std::string& path);
     static float GetFileSizeKB(const std::string& path);
     static std::vector<std::string> GetAllChildFiles(const std::string& path, const std::string& suffix,
-                                                     SearchOption option);
+                                                     FolderScope option);
     static std::string FormatPath(std::string path);
     // Missing lists (null) or an empty path: logged as an error, nothing listed.
     static void Recursive(const std::string& path, std::vector<std::string>* files,
@@ -52,7 +52,7 @@ public:
     static std::optional<std::string> GetMD5Hash(const std::string& filePath);
     static std::string GetMD5Hash(std::span<const std::uint8_t> bytes);
     static std::map<std::string, std::string> ReadMD5Info(const std::string& path);
-    // A name listed twice throws engine::ArgumentException.
+    // A name listed twice throws engine::ArgumentError.
     static std::map<std::string, std::string> ReadMD5FromText(std::string_view text);
 };
 

@@ -29,11 +29,11 @@ Ctx NewCipher(bool encrypt) {
     const std::string key = ContentKeys::AesKey();
     const std::string iv = ContentKeys::AesIv();
     Ctx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) throw CryptographicException("cannot create the AES cipher");
+    if (!ctx) throw CipherError("cannot create the AES cipher");
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, k, v, encrypt ? 1 : 0) != 1) {
-        throw CryptographicException("cannot initialise the AES cipher");
+        throw CipherError("cannot initialise the AES cipher");
     }
     return ctx;
 }
@@ -45,11 +45,11 @@ bool AESEncrypt::HasHead(const Bytes& bytes) {
 }
 
 AESEncrypt::Bytes AESEncrypt::Decrypt(Bytes bytes) {
-    if (bytes.size() < kHead) throw ArgumentOutOfRangeException("the input is shorter than the AES tag");
+    if (bytes.size() < kHead) throw OutOfRangeError("the input is shorter than the AES tag");
     if (!HasHead(bytes)) return bytes;
     const std::size_t cipher_len = bytes.size() - kHead;
     if (cipher_len == 0 || cipher_len % kBlock != 0) {
-        throw CryptographicException("the AES ciphertext length is not a positive multiple of 16");
+        throw CipherError("the AES ciphertext length is not a positive multiple of 16");
     }
     Ctx ctx = NewCipher(false);
     // Decrypt in place: the plain text lands kHead bytes before the ciphertext it comes from.
@@ -63,7 +63,7 @@ AESEncrypt::Bytes AESEncrypt::Decrypt(Bytes bytes) {
         const std::size_t n = std::min(kSlice, bytes.size() - in);
         int written = 0;
         if (EVP_DecryptUpdate(ctx.get(), scratch, &written, base + in, static_cast<int>(n)) != 1) {
-            throw CryptographicException("AES decryption failed");
+            throw CipherError("AES decryption failed");
         }
         std::memcpy(base + out, scratch, static_cast<std::size_t>(written));
         out += static_cast<std::size_t>(written);
@@ -71,7 +71,7 @@ AESEncrypt::Bytes AESEncrypt::Decrypt(Bytes bytes) {
     }
     int written = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), scratch, &written) != 1) {
-        throw CryptographicException("Padding is invalid and cannot be removed.");
+        throw CipherError("bad AES padding");
     }
     std::memcpy(base + out, scratch, static_cast<std::size_t>(written));
     out += static_cast<std::size_t>(written);
@@ -89,12 +89,12 @@ AESEncrypt::Bytes AESEncrypt::Encrypt(const Bytes& bytes) {
     while (in < bytes.size()) {
         const std::size_t n = std::min(kSlice, bytes.size() - in);
         if (EVP_EncryptUpdate(ctx.get(), out.data() + pos, &n1, bytes.data() + in, static_cast<int>(n)) != 1) {
-            throw CryptographicException("AES encryption failed");
+            throw CipherError("AES encryption failed");
         }
         pos += static_cast<std::size_t>(n1);
         in += n;
     }
-    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + pos, &n2) != 1) throw CryptographicException("AES encryption failed");
+    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + pos, &n2) != 1) throw CipherError("AES encryption failed");
     out.resize(pos + static_cast<std::size_t>(n2));
     return out;
 }

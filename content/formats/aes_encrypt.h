@@ -10,13 +10,13 @@
 namespace vorne::GameEngine {
 
 // Raised for ciphertext that cannot be decrypted (length, padding) or a cipher that fails.
-class CryptographicException : public engine::Exception {
+class CipherError : public engine::Exception {
     using engine::Exception::Exception;
 };
 
 // Raised for an input shorter than the tag.
-class ArgumentOutOfRangeException : public engine::ArgumentException {
-    using engine::ArgumentException::ArgumentException;
+class OutOfRangeError : public engine::ArgumentError {
+    using engine::ArgumentError::ArgumentError;
 };
 
 class AESEncrypt {
@@ -30,8 +30,8 @@ public:
     AESEncrypt() = default;
 
     // Untagged input comes back as the very same buffer (moved through, not copied). Tagged input
-    // is decrypted in its own storage and returned. Throws ArgumentOutOfRangeException for fewer
-    // than 6 bytes and CryptographicException for bad ciphertext.
+    // is decrypted in its own storage and returned. Throws OutOfRangeError for fewer
+    // than 6 bytes and CipherError for bad ciphertext.
     static Bytes Decrypt(Bytes bytes);
     // Ciphertext of the whole input, without the tag.
     static Bytes Encrypt(const Bytes& bytes);

@@ -38,21 +38,21 @@ U GetBig(const std::uint8_t* in) {
 }  // namespace
 
 void ByteBuffer::RequireWriter() const {
-    if (mode_ == Mode::closed) throw engine::InvalidOperationException("ByteBuffer is closed");
+    if (mode_ == Mode::closed) throw engine::InvalidStateError("ByteBuffer is closed");
     if (mode_ != Mode::writer)
-        throw engine::InvalidOperationException("ByteBuffer was made over bytes and cannot be written");
+        throw engine::InvalidStateError("ByteBuffer was made over bytes and cannot be written");
 }
 
 void ByteBuffer::RequireReader() const {
-    if (mode_ == Mode::closed) throw engine::InvalidOperationException("ByteBuffer is closed");
+    if (mode_ == Mode::closed) throw engine::InvalidStateError("ByteBuffer is closed");
     if (mode_ != Mode::reader)
-        throw engine::InvalidOperationException("ByteBuffer was made empty and cannot be read");
+        throw engine::InvalidStateError("ByteBuffer was made empty and cannot be read");
 }
 
 const std::uint8_t* ByteBuffer::Take(std::size_t n) {
     RequireReader();
     if (stream_.size() - position_ < n)
-        throw engine::IOException("ByteBuffer: read past the end of the data");
+        throw engine::IoError("ByteBuffer: read past the end of the data");
     const std::uint8_t* p = stream_.data() + position_;
     position_ += n;
     return p;

@@ -7,8 +7,8 @@
 // kinds use opposite byte orders. Byte arrays and texts are written as they are, without a
 // length; reading either takes the rest of the stream.
 //
-// Errors go to the caller as exceptions: reading past the end (engine::IOException), a write on
-// a reader, a read on a writer, or any use after Close (engine::InvalidOperationException).
+// Errors go to the caller as exceptions: reading past the end (engine::IoError), a write on
+// a reader, a read on a writer, or any use after Close (engine::InvalidStateError).
 #include <cstddef>
 #include <cstdint>
 #include <optional>

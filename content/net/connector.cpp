@@ -55,7 +55,7 @@ Connector::~Connector() {
 
 void Connector::Init(int sendBitNum, int receiveBitNum, int bufferSize) {
     if (bufferSize < 1)
-        throw engine::ArgumentException(
+        throw engine::ArgumentError(
             engine::Format("Connector.Init: the receive buffer size must be positive, not {0}",
                            bufferSize));
     // The rings and the receive buffer belong to a running worker: end the connection before
@@ -96,7 +96,7 @@ void Connector::Connect(const std::string& host, int port) {
     _host = host;
     _port = port;
     if (!_sendRingBuffer || !_receiveRingBuffer)
-        throw engine::InvalidOperationException("Connector.Init must run before Connect");
+        throw engine::InvalidStateError("Connector.Init must run before Connect");
 
     if (_socket.load() >= 0 &&
         (_socketState == SocketState::connecting || _socketState == SocketState::connected)) {

@@ -24,7 +24,7 @@ namespace {
 std::string ErrnoText(int err) { return std::system_category().message(err); }
 
 [[noreturn]] void Fail(const char* what, int err) {
-    throw engine::IOException(engine::Format("{0}: {1}", what, ErrnoText(err)));
+    throw engine::IoError(engine::Format("{0}: {1}", what, ErrnoText(err)));
 }
 
 void SetTimeout(int fd, int option, int ms) {
@@ -51,7 +51,7 @@ struct FdGuard {
 
 int BeginConnect(const std::string& host, int port, const Options& options) {
     if (port <= 0 || port > 65535)
-        throw engine::ArgumentException(engine::Format("port {0} is out of range", port));
+        throw engine::ArgumentError(engine::Format("port {0} is out of range", port));
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -61,7 +61,7 @@ int BeginConnect(const std::string& host, int port, const Options& options) {
     if (rc != 0 || !list) {
         const int err = errno;
         if (list) ::freeaddrinfo(list);
-        throw engine::IOException(engine::Format(
+        throw engine::IoError(engine::Format(
             "could not resolve {0}: {1}", host,
             rc == EAI_SYSTEM ? ErrnoText(err) : std::string(::gai_strerror(rc))));
     }
@@ -74,7 +74,7 @@ int BeginConnect(const std::string& host, int port, const Options& options) {
     }
     ::freeaddrinfo(list);
     if (length == 0 || (family != AF_INET && family != AF_INET6))
-        throw engine::IOException(engine::Format("no usable address for {0}", host));
+        throw engine::IoError(engine::Format("no usable address for {0}", host));
     const auto netPort = htons(static_cast<std::uint16_t>(port));
     if (family == AF_INET) {
         reinterpret_cast<sockaddr_in*>(&address)->sin_port = netPort;

@@ -18,7 +18,7 @@
 #include "content/web/simple_http.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/web/web_request.h"
-#include "engine/web/www_form.h"
+#include "engine/web/post_form.h"
 #include "script/class/class_builder.h"
 #include "script/state/function.h"
 #include "script/state/table.h"
@@ -72,21 +72,21 @@ RM::BundleCallback BundleCallbackOf(script::Function f) {
 
 void RegisterBriselWebRequest(script::Env& env) {
     script::Class<BriselWebRequest>(env, "BriselWebRequest")
-        .Base<engine::Behaviour>()
+        .Base<engine::LiveComponent>()
         .StaticProperty("instance", [] { return BriselWebRequest::instance.get(); })
         .StaticProperty("Instance", [] { return BriselWebRequest::Instance(); })
         .StaticMethod("SendRequest", [](std::optional<std::string> url, script::Function cb, int timeOut) {
             BriselWebRequest::SendRequest(url, TextCallbackOf(std::move(cb)), timeOut);
         })
         .StaticMethod("SendPostRequest",
-                      [](std::optional<std::string> url, script::Function cb, const engine::WWWForm& form, int timeout) {
+                      [](std::optional<std::string> url, script::Function cb, const engine::PostForm& form, int timeout) {
                           BriselWebRequest::SendPostRequest(url, TextCallbackOf(std::move(cb)), form, timeout);
                       })
         .Method("StartHttp", [](BriselWebRequest& self, std::optional<std::string> url, script::Function cb, int timeOut) {
             self.StartHttp(url, TextCallbackOf(std::move(cb)), timeOut);
         })
         .Method("StartPostHttp", [](BriselWebRequest& self, std::optional<std::string> url, script::Function cb,
-                                    const engine::WWWForm& form, int timeout) {
+                                    const engine::PostForm& form, int timeout) {
             self.StartPostHttp(url, TextCallbackOf(std::move(cb)), form, timeout);
         });
 }
@@ -124,7 +124,7 @@ void RegisterHttpInfo(script::Env& env) {
 
 void RegisterSimpleHttp(script::Env& env) {
     script::Class<SimpleHttp>(env, "SimpleHttp")
-        .Base<engine::Behaviour>()
+        .Base<engine::LiveComponent>()
         .Field("m_info", &SimpleHttp::m_info)
         .Field("m_www", &SimpleHttp::m_www)
         .Field("m_during", &SimpleHttp::m_during)
@@ -158,7 +158,7 @@ void RegisterResourceManager(script::Env& env) {
         .StaticProperty("BS_KEY", [] { return RM::BS_KEY(); })
         .StaticProperty("BS_VORNEFS", [] { return std::vector<std::uint8_t>(RM::BS_VORNEFS.begin(), RM::BS_VORNEFS.end()); })
         .StaticField("_gIdx", &RM::_gIdx)
-        .StaticMethod("Init", [](engine::Behaviour* host) { RM::Init(host); })
+        .StaticMethod("Init", [](engine::LiveComponent* host) { RM::Init(host); })
         .StaticMethod("VorneWebRequestGet", [](const std::string& url, script::Function cb, bool autoDispose) {
             return RM::VorneWebRequestGet(url, RequestCallbackOf(cb), autoDispose);
         })
@@ -167,7 +167,7 @@ void RegisterResourceManager(script::Env& env) {
                           return RM::VorneWebRequestPost(url, postData, RequestCallbackOf(cb), autoDispose);
                       })
         .StaticMethod("VorneWebRequestPost",
-                      [](const std::string& url, const engine::WWWForm& form, script::Function cb, bool autoDispose) {
+                      [](const std::string& url, const engine::PostForm& form, script::Function cb, bool autoDispose) {
                           return RM::VorneWebRequestPost(url, form, RequestCallbackOf(cb), autoDispose);
                       })
         .StaticMethod("VorneWebRequestPost",

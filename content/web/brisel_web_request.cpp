@@ -32,12 +32,12 @@ VORNE_ROUTINE_BODY engine::Routine Run(std::shared_ptr<engine::WebRequest> reque
                                        BriselWebRequest::Callback callBack, Texts texts) {
     DisposeScope scope{request};
     request->set_timeout(timeOut);
-    co_await *request->SendWebRequest();
-    if (request->result() != engine::WebRequestResult::Success) {
+    co_await *request->StartTransfer();
+    if (request->result() != engine::WebRequestOutcome::Ok) {
         engine::Log::Error(engine::Format(texts.failed, request->url(), static_cast<int>(request->result()), request->error()));
         if (callBack) callBack(std::nullopt);
     } else if (request->error().empty()) {
-        auto handler = request->downloadHandler();
+        auto handler = request->handler();
         if (callBack) callBack(handler ? handler->text() : std::string());
     } else {
         engine::Log::Error(engine::Format(texts.succeeded, request->url(), request->error()));
@@ -48,10 +48,10 @@ VORNE_ROUTINE_BODY engine::Routine Run(std::shared_ptr<engine::WebRequest> reque
 
 BriselWebRequest* BriselWebRequest::Instance() {
     if (BriselWebRequest* b = instance.get()) return b;
-    engine::GameObject* go = engine::GameObject::Create("BriselWebRequest");
+    engine::SceneObject* go = engine::SceneObject::Create("BriselWebRequest");
     BriselWebRequest* b = go->AddComponent<BriselWebRequest>();
     instance = b;
-    engine::DontDestroyOnLoad(go);
+    engine::KeepAcrossLoads(go);
     return b;
 }
 
@@ -64,19 +64,19 @@ void BriselWebRequest::SendRequest(const std::optional<std::string>& url, Callba
 }
 
 void BriselWebRequest::SendPostRequest(const std::optional<std::string>& url, Callback callBack,
-                                       const engine::WWWForm& form, int timeout) {
+                                       const engine::PostForm& form, int timeout) {
     Instance()->StartPostHttp(url, std::move(callBack), form, timeout);
 }
 
 void BriselWebRequest::StartHttp(const std::optional<std::string>& url, Callback callBack, int timeOut) {
     if (!url) return;
-    StartCoroutine(Run(engine::WebRequest::Get(*url), timeOut, std::move(callBack), kGetTexts));
+    StartRoutine(Run(engine::WebRequest::Get(*url), timeOut, std::move(callBack), kGetTexts));
 }
 
 void BriselWebRequest::StartPostHttp(const std::optional<std::string>& url, Callback callBack,
-                                     const engine::WWWForm& form, int timeout) {
+                                     const engine::PostForm& form, int timeout) {
     if (!url) return;
-    StartCoroutine(Run(engine::WebRequest::Post(*url, form), timeout, std::move(callBack), kPostTexts));
+    StartRoutine(Run(engine::WebRequest::Post(*url, form), timeout, std::move(callBack), kPostTexts));
 }
 
 }  // namespace vorne

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/object/game_object.h"
-#include "engine/web/www_form.h"
+#include "engine/object/scene_object.h"
+#include "engine/web/post_form.h"
 
 namespace vorne {
 
-class BriselWebRequest : public engine::Behaviour {
+class BriselWebRequest : public engine::LiveComponent {
 public:
     using Callback = std::function<void(const std::optional<std::string>& text)>;
 
@@ -23,12 +23,12 @@ public:
     static BriselWebRequest* Instance();
 
     static void SendRequest(const std::optional<std::string>& url, Callback callBack, int timeOut);
-    static void SendPostRequest(const std::optional<std::string>& url, Callback callBack, const engine::WWWForm& form,
+    static void SendPostRequest(const std::optional<std::string>& url, Callback callBack, const engine::PostForm& form,
                                 int timeout);
 
     // A null address does nothing.
     void StartHttp(const std::optional<std::string>& url, Callback callBack, int timeOut);
-    void StartPostHttp(const std::optional<std::string>& url, Callback callBack, const engine::WWWForm& form,
+    void StartPostHttp(const std::optional<std::string>& url, Callback callBack, const engine::PostForm& form,
                        int timeout);
 
     void OnDestroy() override;

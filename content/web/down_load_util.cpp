@@ -22,10 +22,10 @@ struct DisposeScope {
 VORNE_ROUTINE_BODY engine::Routine RunText(std::string url, script::Function callback) {
     DisposeScope scope{engine::WebRequest::Get(url)};
     const auto& request = scope.request;
-    co_await *request->SendWebRequest();
+    co_await *request->StartTransfer();
     if (!callback) co_return;
     if (request->error().empty()) {
-        auto handler = request->downloadHandler();
+        auto handler = request->handler();
         callback.Call(true, handler ? handler->text() : std::string());
     } else {
         callback.Call(false, static_cast<std::int64_t>(request->responseCode()));
@@ -35,7 +35,7 @@ VORNE_ROUTINE_BODY engine::Routine RunText(std::string url, script::Function cal
 VORNE_ROUTINE_BODY engine::Routine RunRequest(std::string url, script::Function callback) {
     DisposeScope scope{engine::WebRequest::Get(url)};
     const auto& request = scope.request;
-    co_await *request->SendWebRequest();
+    co_await *request->StartTransfer();
     if (!callback) co_return;
     if (request->error().empty()) {
         callback.Call(true, request);
@@ -47,11 +47,11 @@ VORNE_ROUTINE_BODY engine::Routine RunRequest(std::string url, script::Function 
 }  // namespace
 
 void DownLoadUtil::Download(const std::string& url, script::Function callback) {
-    TaskManager::Instance()->StartCoroutine(RunText(url, std::move(callback)));
+    TaskManager::Instance()->StartRoutine(RunText(url, std::move(callback)));
 }
 
 void DownLoadUtil::DownloadAssetFileAsync(const std::string& url, script::Function callback) {
-    TaskManager::Instance()->StartCoroutine(RunRequest(url, std::move(callback)));
+    TaskManager::Instance()->StartRoutine(RunRequest(url, std::move(callback)));
 }
 
 }  // namespace vorne

@@ -5,7 +5,7 @@
 
 #include "content/formats/bundle_scramble.h"
 #include "content/formats/content_keys.h"
-#include "engine/assets/asset_bundle_create_request.h"
+#include "engine/assets/bundle_load_operation.h"
 #include "engine/web/web_request.h"
 
 namespace vorne {
@@ -21,7 +21,7 @@ const std::vector<std::uint8_t>& DownloadHandlerEncryptedAssetBundle::BS_KEY() {
 }
 
 DownloadHandlerEncryptedAssetBundle::DownloadHandlerEncryptedAssetBundle(std::vector<std::uint8_t> preallocated)
-    : engine::DownloadHandlerScript(std::move(preallocated)) {}
+    : engine::StreamingDownloadHandler(std::move(preallocated)) {}
 
 namespace {
 std::vector<std::uint8_t> Buffer(int length) {
@@ -32,9 +32,9 @@ std::vector<std::uint8_t> Buffer(int length) {
 }  // namespace
 
 DownloadHandlerEncryptedAssetBundle::DownloadHandlerEncryptedAssetBundle(int length)
-    : engine::DownloadHandlerScript(Buffer(length)) {}
+    : engine::StreamingDownloadHandler(Buffer(length)) {}
 
-void DownloadHandlerEncryptedAssetBundle::ReceiveContentLengthHeader(std::uint64_t contentLength) {
+void DownloadHandlerEncryptedAssetBundle::OnLengthAnnounced(std::uint64_t contentLength) {
     // One download, one length: a second announcement would discard what arrived.
     if (announced_ || _count > 0) return;
     announced_ = true;
@@ -47,7 +47,7 @@ void DownloadHandlerEncryptedAssetBundle::ReceiveContentLengthHeader(std::uint64
     _bs.assign(static_cast<std::size_t>(contentLength), 0);
 }
 
-bool DownloadHandlerEncryptedAssetBundle::ReceiveData(const std::uint8_t* chunk, std::size_t count) {
+bool DownloadHandlerEncryptedAssetBundle::OnChunkReceived(const std::uint8_t* chunk, std::size_t count) {
     if (failed_) return false;
     if (shared_) {
         // More data after the bundle was made from the buffer: the bundle keeps what it has.
@@ -112,7 +112,7 @@ std::span<const std::uint8_t> DownloadHandlerEncryptedAssetBundle::Content() con
     return {bs.data(), std::min(size, bs.size())};
 }
 
-float DownloadHandlerEncryptedAssetBundle::GetProgress() {
+float DownloadHandlerEncryptedAssetBundle::OnProgressRequested() {
     if (_dataLen == 0) return 0.0f;
     return static_cast<float>(static_cast<double>(_count) / static_cast<double>(_dataLen));
 }
@@ -126,21 +126,21 @@ engine::AssetBundle* DownloadHandlerEncryptedAssetBundle::assetBundle() {
             shared_ = std::make_shared<std::vector<std::uint8_t>>(std::move(_bs));
             _bs = {};
         }
-        _ab = engine::Ref<engine::AssetBundle>(engine::AssetBundle::LoadFromMemory(shared_, size));
+        _ab = engine::Ref<engine::AssetBundle>(engine::AssetBundle::FromBytes(shared_, size));
     }
     return _ab.get();
 }
 
 engine::Routine DownloadHandlerEncryptedAssetBundle::LoadAssetBundleAsync() {
     auto c = Content();
-    auto op = engine::AssetBundle::LoadFromMemoryAsync({c.begin(), c.end()});
+    auto op = engine::AssetBundle::FromBytesAsync({c.begin(), c.end()});
     co_await *op;
-    _ab = engine::Ref<engine::AssetBundle>(op->assetBundle());
+    _ab = engine::Ref<engine::AssetBundle>(op->bundle());
     made_ = true;
 }
 
 engine::AssetBundle* DownloadHandlerEncryptedAssetBundle::GetContent(const engine::WebRequest& request) {
-    auto h = std::dynamic_pointer_cast<DownloadHandlerEncryptedAssetBundle>(request.downloadHandler());
+    auto h = std::dynamic_pointer_cast<DownloadHandlerEncryptedAssetBundle>(request.handler());
     return h ? h->assetBundle() : nullptr;
 }
 

@@ -23,7 +23,7 @@ class WebRequest;
 
 namespace vorne {
 
-class DownloadHandlerEncryptedAssetBundle : public engine::DownloadHandlerScript {
+class DownloadHandlerEncryptedAssetBundle : public engine::StreamingDownloadHandler {
 public:
     static constexpr int ENCRYPT_HEAD_COUNT = 1;
     static constexpr int ENCRYPT_LEN = 256;
@@ -50,12 +50,12 @@ public:
     std::int64_t count() const { return _count; }
 
     // Hooks, public so that tests and the fuzz target can drive the reader without a transfer.
-    void ReceiveContentLengthHeader(std::uint64_t contentLength) override;
-    bool ReceiveData(const std::uint8_t* chunk, std::size_t count) override;
-    float GetProgress() override;
+    void OnLengthAnnounced(std::uint64_t contentLength) override;
+    bool OnChunkReceived(const std::uint8_t* chunk, std::size_t count) override;
+    float OnProgressRequested() override;
 
 protected:
-    std::span<const std::uint8_t> GetData() override { return Content(); }
+    std::span<const std::uint8_t> OnDataRequested() override { return Content(); }
 
 private:
     void Decide();

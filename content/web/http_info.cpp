@@ -12,11 +12,11 @@ OneShotRequest::OneShotRequest(const std::string& url, const std::vector<std::ui
                                const std::map<std::string, std::string>& headers)
     : url_(url) {
     if (body) {
-        auto up = std::make_shared<engine::UploadHandlerRaw>();
+        auto up = std::make_shared<engine::RequestBody>();
         up->data = *body;
         up->contentType = "application/x-www-form-urlencoded";
-        request_ = std::make_shared<engine::WebRequest>(url, engine::WebRequest::kHttpVerbPOST,
-                                                        std::make_shared<engine::DownloadHandlerBuffer>(), up);
+        request_ = std::make_shared<engine::WebRequest>(url, engine::WebRequest::kPost,
+                                                        std::make_shared<engine::MemoryDownloadHandler>(), up);
     } else {
         request_ = engine::WebRequest::Get(url);
     }
@@ -30,18 +30,18 @@ OneShotRequest::OneShotRequest(const std::string& url, const std::vector<std::ui
         }
         request_->SetRequestHeader(name, value);
     }
-    operation_ = request_->SendWebRequest();
+    operation_ = request_->StartTransfer();
 }
 
 std::string OneShotRequest::error() const { return request_->error(); }
 
 std::string OneShotRequest::text() const {
-    auto h = request_->downloadHandler();
+    auto h = request_->handler();
     return h ? h->text() : std::string();
 }
 
 std::vector<std::uint8_t> OneShotRequest::bytes() const {
-    auto h = request_->downloadHandler();
+    auto h = request_->handler();
     if (!h) return {};
     auto d = h->data();
     return {d.begin(), d.end()};

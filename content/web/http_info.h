@@ -33,19 +33,19 @@ public:
     std::string text() const;
     std::vector<std::uint8_t> bytes() const;
     long responseCode() const { return request_->responseCode(); }
-    float progress() const { return request_->downloadProgress(); }
+    float progress() const { return request_->progress(); }
     // Stops a running transfer and drops the answer.
     void Dispose() { request_->Dispose(); }
     bool disposed() const { return request_->disposed(); }
 
     // What a routine awaits.
-    const engine::WebRequestAsyncOperation& operation() const { return *operation_; }
+    const engine::WebRequestOperation& operation() const { return *operation_; }
     const std::shared_ptr<engine::WebRequest>& request() const { return request_; }
 
 private:
     std::string url_;
     std::shared_ptr<engine::WebRequest> request_;
-    std::shared_ptr<engine::WebRequestAsyncOperation> operation_;
+    std::shared_ptr<engine::WebRequestOperation> operation_;
 };
 
 enum class HTTP_TYPE { GET = 0, POST = 1 };

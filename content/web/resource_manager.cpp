@@ -11,9 +11,9 @@
 namespace vorne {
 
 int ResourceManager::_gIdx = 0;
-engine::Ref<engine::Behaviour> ResourceManager::_mono;
+engine::Ref<engine::LiveComponent> ResourceManager::_mono;
 std::map<int, std::shared_ptr<engine::WebRequest>> ResourceManager::_vorneWebRequestMap;
-std::map<int, std::shared_ptr<engine::AssetBundleCreateRequest>> ResourceManager::_assetBundleCreateRequestMap;
+std::map<int, std::shared_ptr<engine::BundleLoadOperation>> ResourceManager::_assetBundleCreateRequestMap;
 
 const std::string& ResourceManager::KEY() {
     static const std::string key = ContentKeys::ScrambleKey();
@@ -51,7 +51,7 @@ engine::Routine RunRequest(int id, std::shared_ptr<engine::WebRequest> request, 
                            bool autoDispose) {
     RequestScope scope{id, request, autoDispose};
     ResourceManager::_vorneWebRequestMap[id] = request;
-    co_await *request->SendWebRequest();
+    co_await *request->StartTransfer();
     Forget(id);
     if (callback) callback(id, request);
 }
@@ -61,16 +61,16 @@ engine::Routine RunEncryptedBundle(int id, std::string url, ResourceManager::Bun
     auto request = engine::WebRequest::Get(url);
     RequestScope scope{id, request, true};
     ResourceManager::_vorneWebRequestMap[id] = request;
-    co_await *request->SendWebRequest();
-    if (request->result() == engine::WebRequestResult::Success) {
-        auto buffer = std::dynamic_pointer_cast<engine::DownloadHandlerBuffer>(request->downloadHandler());
+    co_await *request->StartTransfer();
+    if (request->result() == engine::WebRequestOutcome::Ok) {
+        auto buffer = std::dynamic_pointer_cast<engine::MemoryDownloadHandler>(request->handler());
         engine::Bytes content =
             BundleScramble::Unscramble(buffer ? buffer->TakeData() : engine::Bytes(), ResourceManager::BS_KEY());
         // The id stays known (progress 1) while the bundle is made.
-        auto creation = engine::AssetBundle::LoadFromMemoryAsync(std::move(content));
+        auto creation = engine::AssetBundle::FromBytesAsync(std::move(content));
         co_await *creation;
         Forget(id);
-        if (callback) callback(id, creation->assetBundle());
+        if (callback) callback(id, creation->bundle());
         co_return;
     }
     Debugger::LogError("{0},url:{1}", request->error(), request->url());
@@ -81,23 +81,23 @@ engine::Routine RunEncryptedBundle(int id, std::string url, ResourceManager::Bun
 
 engine::Routine RunBundleFile(int id, std::string path, ResourceManager::BundleCallback callback) {
     BundleLoadScope scope{id};
-    auto creation = engine::AssetBundle::LoadFromFileAsync(path);
+    auto creation = engine::AssetBundle::FromFileAsync(path);
     ResourceManager::_assetBundleCreateRequestMap[id] = creation;
     co_await *creation;
-    if (callback) callback(id, creation->assetBundle());
+    if (callback) callback(id, creation->bundle());
 }
 
 }  // namespace
 
-void ResourceManager::Init(engine::Behaviour* host) { _mono = engine::Ref<engine::Behaviour>(host); }
+void ResourceManager::Init(engine::LiveComponent* host) { _mono = engine::Ref<engine::LiveComponent>(host); }
 
 bool ResourceManager::StartOnHost(engine::Routine routine) {
-    engine::Behaviour* host = _mono.get();
+    engine::LiveComponent* host = _mono.get();
     if (!host) {
         engine::Log::Error("ResourceManager has no routine host: call ResourceManager.Init first");
         return false;
     }
-    return static_cast<bool>(host->StartCoroutine(std::move(routine)));
+    return static_cast<bool>(host->StartRoutine(std::move(routine)));
 }
 
 int ResourceManager::StartWebRequest(std::shared_ptr<engine::WebRequest> request, RequestCallback callback,
@@ -121,22 +121,22 @@ int ResourceManager::VorneWebRequestPost(const std::string& url, const std::stri
     return StartWebRequest(engine::WebRequest::Post(url, postData), std::move(callback), autoDispose);
 }
 
-int ResourceManager::VorneWebRequestPost(const std::string& url, const engine::WWWForm& form, RequestCallback callback,
+int ResourceManager::VorneWebRequestPost(const std::string& url, const engine::PostForm& form, RequestCallback callback,
                                          bool autoDispose) {
     return StartWebRequest(engine::WebRequest::Post(url, form), std::move(callback), autoDispose);
 }
 
 int ResourceManager::VorneWebRequestGetTexture(const std::string& url, RequestCallback callback, bool autoDispose) {
-    return StartWebRequest(engine::WebRequest::GetTexture(url), std::move(callback), autoDispose);
+    return StartWebRequest(engine::WebRequest::ForTexture(url), std::move(callback), autoDispose);
 }
 
 int ResourceManager::VorneWebRequestGetAudioClip(const std::string& url, int audioType, RequestCallback callback,
                                                  bool autoDispose) {
-    return StartWebRequest(engine::WebRequest::GetAudioClip(url, audioType), std::move(callback), autoDispose);
+    return StartWebRequest(engine::WebRequest::ForAudioClip(url, audioType), std::move(callback), autoDispose);
 }
 
 int ResourceManager::VorneWebRequestGetAssetBundle(const std::string& url, RequestCallback callback) {
-    return StartWebRequest(engine::WebRequest::GetAssetBundle(url), std::move(callback), true);
+    return StartWebRequest(engine::WebRequest::ForBundle(url), std::move(callback), true);
 }
 
 int ResourceManager::VorneWebRequestAssetBundleGet(const std::string& url, RequestCallback callback) {
@@ -158,12 +158,12 @@ int ResourceManager::LoadAssetBundleAsync(const std::string& path, BundleCallbac
 
 float ResourceManager::GetVorneWebRequestProgress(int id) {
     auto it = _vorneWebRequestMap.find(id);
-    return it == _vorneWebRequestMap.end() ? -1.0f : it->second->downloadProgress();
+    return it == _vorneWebRequestMap.end() ? -1.0f : it->second->progress();
 }
 
 float ResourceManager::GetVorneWebRequestGetDownLoadedBytes(int id) {
     auto it = _vorneWebRequestMap.find(id);
-    return it == _vorneWebRequestMap.end() ? -1.0f : static_cast<float>(it->second->downloadedBytes());
+    return it == _vorneWebRequestMap.end() ? -1.0f : static_cast<float>(it->second->receivedBytes());
 }
 
 float ResourceManager::GetAssetBundleProgress(int id) {

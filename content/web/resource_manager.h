@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
-#include "engine/assets/asset_bundle_create_request.h"
-#include "engine/object/game_object.h"
+#include "engine/assets/bundle_load_operation.h"
+#include "engine/object/scene_object.h"
 #include "engine/web/web_request.h"
 
 namespace vorne {
@@ -34,20 +34,20 @@ public:
     static const std::vector<std::uint8_t>& BS_KEY();
 
     static int _gIdx;
-    static engine::Ref<engine::Behaviour> _mono;
+    static engine::Ref<engine::LiveComponent> _mono;
     static std::map<int, std::shared_ptr<engine::WebRequest>> _vorneWebRequestMap;
-    static std::map<int, std::shared_ptr<engine::AssetBundleCreateRequest>> _assetBundleCreateRequestMap;
+    static std::map<int, std::shared_ptr<engine::BundleLoadOperation>> _assetBundleCreateRequestMap;
 
     ResourceManager() = default;
 
-    static void Init(engine::Behaviour* host);
+    static void Init(engine::LiveComponent* host);
 
     static int VorneWebRequestGet(const std::string& url, RequestCallback callback, bool autoDispose);
     static int VorneWebRequestPost(const std::string& url, const std::map<std::string, std::string>& formFields,
                                    RequestCallback callback, bool autoDispose);
     static int VorneWebRequestPost(const std::string& url, const std::string& postData, RequestCallback callback,
                                    bool autoDispose);
-    static int VorneWebRequestPost(const std::string& url, const engine::WWWForm& form, RequestCallback callback,
+    static int VorneWebRequestPost(const std::string& url, const engine::PostForm& form, RequestCallback callback,
                                    bool autoDispose);
     static int VorneWebRequestGetTexture(const std::string& url, RequestCallback callback, bool autoDispose);
     static int VorneWebRequestGetAudioClip(const std::string& url, int audioType, RequestCallback callback,

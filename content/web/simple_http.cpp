@@ -44,8 +44,8 @@ VORNE_ROUTINE_BODY engine::Routine Run(SimpleHttp* self, std::shared_ptr<HttpInf
 }  // namespace
 
 SimpleHttp* SimpleHttp::newInstance() {
-    engine::GameObject* go = engine::GameObject::Create("SimpleHttp");
-    engine::DontDestroyOnLoad(go);
+    engine::SceneObject* go = engine::SceneObject::Create("SimpleHttp");
+    engine::KeepAcrossLoads(go);
     return go->AddComponent<SimpleHttp>();
 }
 
@@ -74,7 +74,7 @@ void SimpleHttp::HttpGet(const std::string& url, const std::map<std::string, std
 void SimpleHttp::StartHttp(std::shared_ptr<HttpInfo> info) {
     if (!info) return;
     if (info->type != HTTP_TYPE::GET && info->type != HTTP_TYPE::POST) return;
-    StartCoroutine(Run(this, std::move(info)));
+    StartRoutine(Run(this, std::move(info)));
 }
 
 void SimpleHttp::Complete() {
@@ -91,7 +91,7 @@ void SimpleHttp::Complete() {
     }
     if (m_www) m_www->Dispose();
     m_www.reset();
-    engine::Object::DestroyImmediate(gameObject());
+    engine::Object::DestroyNow(sceneObject());
 }
 
 void SimpleHttp::TimedOut() {
@@ -108,12 +108,12 @@ void SimpleHttp::TimedOut() {
     }
     m_info.reset();
     m_www.reset();
-    engine::Object::DestroyImmediate(gameObject());
+    engine::Object::DestroyNow(sceneObject());
 }
 
 void SimpleHttp::Update() {
     if (!m_info || !m_www) return;
-    m_during += engine::Time::deltaTime();
+    m_during += engine::Time::frameTime();
     if (m_during >= m_info->timeOut) TimedOut();
 }
 

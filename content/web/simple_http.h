@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "content/web/http_info.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace vorne {
 
-class SimpleHttp : public engine::Behaviour {
+class SimpleHttp : public engine::LiveComponent {
 public:
     std::shared_ptr<HttpInfo> m_info;
     std::shared_ptr<OneShotRequest> m_www;

@@ -47,15 +47,15 @@ const char* ListenerTypeName(ListenerType type) {
 
 std::unordered_map<std::string, Messenger::Entry> Messenger::eventTable;
 std::vector<std::string> Messenger::permanentMessages;
-engine::Ref<engine::Behaviour> Messenger::messengerHelper;
+engine::Ref<engine::LiveComponent> Messenger::messengerHelper;
 
 void Messenger::EnsureHelper() {
     if (messengerHelper) return;
-    engine::GameObject* go = engine::GameObject::Create("MessengerHelper");
+    engine::SceneObject* go = engine::SceneObject::Create("MessengerHelper");
     messengerHelper = go->AddComponent<MessengerHelper>();
 }
 
-void MessengerHelper::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void MessengerHelper::OnCreated() { engine::KeepAcrossLoads(sceneObject()); }
 
 void MessengerHelper::OnLevelWasLoaded(int) { Messenger::Cleanup(); }
 

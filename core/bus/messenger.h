@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/base/exception.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "script/state/function.h"
 
 namespace vorne {
@@ -54,14 +54,14 @@ public:
     static void RemovedUIMgrOnBroad(const std::string& name);
     static void PrintEventTable();
 
-    static engine::Ref<engine::Behaviour> messengerHelper;
+    static engine::Ref<engine::LiveComponent> messengerHelper;
     // Creates the helper object when it is missing (every operation does it first).
     static void EnsureHelper();
 };
 
-class MessengerHelper : public engine::Behaviour {
+class MessengerHelper : public engine::LiveComponent {
 public:
-    void Awake() override;
+    void OnCreated() override;
     void OnLevelWasLoaded(int level) override;
 };
 

@@ -113,7 +113,7 @@ void TimerManager::Update() {
         const FrameTimes f = t.source();
         Update(f.deltaTime, f.unscaledDeltaTime);
     } else {
-        Update(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+        Update(engine::Time::frameTime(), engine::Time::unscaledFrameTime());
     }
 }
 

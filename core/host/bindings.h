@@ -7,6 +7,7 @@ class Env;
 
 namespace vorne {
 
+void RegisterScriptEnvironment(script::Env& env);    // Native.ScriptEnvironment (LuaManager.LuaEnv)
 void RegisterLuaManager(script::Env& env);           // Native.LuaManager (reached by name only)
 void RegisterLuaValueInfo(script::Env& env);         // Native.LuaValueInfo
 void RegisterLuaDebugTool(script::Env& env);         // Native.LuaDebugTool

@@ -66,7 +66,7 @@ void InstallHook(const Watch& w) {
     }
     Debugger::Log(std::string("开启lua勾子:") + w.hookFormat);
     try {
-        if (!w.globals) throw engine::InvalidOperationException("no script environment");
+        if (!w.globals) throw engine::InvalidStateError("no script environment");
         // The environment's lock: while the main thread runs script code this waits for that call
         // to return. The watch may have ended meanwhile (the scripts end it from inside such a
         // call); it is looked at again under the lock, which EndListening also holds, so a hook is
@@ -76,7 +76,7 @@ void InstallHook(const Watch& w) {
         const script::Table debug = w.globals.Get<script::Table>("debug");
         const script::Table define = w.globals.Get<script::Table>("Define");
         const script::Function hook = define ? define.Get<script::Function>("FuncHook") : script::Function();
-        if (!debug) throw engine::InvalidOperationException("debug library missing");
+        if (!debug) throw engine::InvalidStateError("debug library missing");
         debug.Call("sethook", hook, w.hookFormat);
     } catch (const std::exception& e) {
         engine::Log::Error(engine::Format("{0}\n{1}", e.what(), engine::ExceptionStack(e)));
@@ -106,7 +106,7 @@ void LuaFreezingListener::SetSleep(std::function<void(int)> sleep) { g_sleep = s
 void LuaFreezingListener::SetScriptGlobals(script::Table globals) { g_globals = std::move(globals); }
 int LuaFreezingListener::RunningWorkers() { return g_runningWorkers.load(); }
 
-void LuaFreezingListener::Update() { _frameCount = engine::Time::frameCount(); }
+void LuaFreezingListener::Update() { _frameCount = engine::Time::frameNumber(); }
 
 void LuaFreezingListener::BeginListening(float timeOffset, const std::string& hookFormat, float sleepTime) {
     std::unique_lock<std::mutex> watchLock(g_watchMutex);
@@ -115,9 +115,9 @@ void LuaFreezingListener::BeginListening(float timeOffset, const std::string& ho
         Debugger::LogWarning("LuaFreezingListener监听未结束!");
         return;
     }
-    engine::GameObject* go = engine::GameObject::Create("LuaFreezingListener");
+    engine::SceneObject* go = engine::SceneObject::Create("LuaFreezingListener");
     auto* component = go->AddComponent<LuaFreezingListener>();
-    engine::DontDestroyOnLoad(go);
+    engine::KeepAcrossLoads(go);
     _instance = component;
 
     std::function<double()> clock = g_clock ? g_clock : std::function<double()>(&SteadyNow);
@@ -127,7 +127,7 @@ void LuaFreezingListener::BeginListening(float timeOffset, const std::string& ho
     _timeOffset = timeOffset;
     _lastFrameCount = -1;
     // The frame number as of now, so the first check sees the current frame rather than 0.
-    _frameCount = engine::Time::frameCount();
+    _frameCount = engine::Time::frameNumber();
 
     // Whole milliseconds, bounded so a script's NaN or huge value cannot overflow the int.
     double ms = std::isfinite(sleepTime) ? std::trunc(static_cast<double>(sleepTime) * 1000.0) : 0.0;
@@ -165,7 +165,7 @@ void LuaFreezingListener::EndListening() {
         _threadId = 0;
         hooked = _isHooked.load();
     }
-    if (LuaFreezingListener* l = _instance.get()) engine::Object::Destroy(l->gameObject());
+    if (LuaFreezingListener* l = _instance.get()) engine::Object::Destroy(l->sceneObject());
     _instance.reset();
     if (hooked) {
         try {

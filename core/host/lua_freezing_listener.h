@@ -13,12 +13,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "script/state/table.h"
 
 namespace vorne {
 
-class LuaFreezingListener : public engine::Behaviour {
+class LuaFreezingListener : public engine::LiveComponent {
 public:
     static void BeginListening(float timeOffset, const std::string& hookFormat, float sleepTime);
     static void EndListening();

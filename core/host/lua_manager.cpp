@@ -43,7 +43,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 std::string RefuseBinary(std::string bytes, const std::string& where) {
     constexpr std::string_view kSignature = LUA_SIGNATURE;
     if (std::string_view(bytes).starts_with(kSignature))
-        throw engine::InvalidOperationException("precompiled chunks are not loaded: " + where);
+        throw engine::InvalidStateError("precompiled chunks are not loaded: " + where);
     return bytes;
 }
 
@@ -74,7 +74,7 @@ void LuaManager::Init() {
     if (_surfaceRegistrar) _surfaceRegistrar(*_luaEnv);
     _current = this;
     _gTable = _luaEnv->Global();
-    _luaEnv->AddLoader([this](std::string& name) { return LoadModule(name); });
+    _luaEnv->AddModuleSource([this](std::string& name) { return LoadModule(name); });
 }
 
 std::optional<std::string> LuaManager::LoadModule(std::string& name) {
@@ -96,7 +96,7 @@ std::optional<std::string> LuaManager::LoadModule(std::string& name) {
 }
 
 void LuaManager::Update(float deltaTime, float unscaledDeltaTime) {
-    if (_luaEnv) _luaEnv->Tick();
+    if (_luaEnv) _luaEnv->ReleaseDropped();
     if (_onUpdate) _onUpdate.Call(deltaTime, unscaledDeltaTime);
 }
 
@@ -129,14 +129,14 @@ void LuaManager::OnDestroy() {
 }
 
 script::Function LuaManager::BroadcastFunction() const {
-    if (!_gTable) throw engine::InvalidOperationException("CSBrocastEventFunc: the Lua host is not initialised");
+    if (!_gTable) throw engine::InvalidStateError("CSBrocastEventFunc: the Lua host is not initialised");
     script::Function f;
     try {
         f = _gTable->Get<script::Function>("CSBrocastEventFunc");
     } catch (const script::ConversionError&) {
         f.Reset();
     }
-    if (!f) throw engine::InvalidOperationException("CSBrocastEventFunc is not a function");
+    if (!f) throw engine::InvalidStateError("CSBrocastEventFunc is not a function");
     return f;
 }
 
@@ -161,7 +161,7 @@ void LuaManager::AddTextAsset(const std::string& relativePath) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) path = Define::streamingAssetsPath + relativePath;
     Debugger::Log(path);
-    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromFile(path);
+    engine::AssetBundle* bundle = engine::AssetBundle::FromFile(path);
     if (!bundle) return;  // the bundle layer has logged why
     AddTextAsset(*bundle);
     bundle->Unload(false);
@@ -185,9 +185,9 @@ void LuaManager::RemoveLuaPath(const std::string& format) {
     }
 }
 
-void LuaManager::DoString(const std::string& code, const std::string& chunkName) {
-    if (!_luaEnv) throw engine::InvalidOperationException("the Lua host is not initialised");
-    _luaEnv->DoString(code, chunkName);
+void LuaManager::RunChunk(const std::string& code, const std::string& chunkName) {
+    if (!_luaEnv) throw engine::InvalidStateError("the Lua host is not initialised");
+    _luaEnv->RunChunk(code, chunkName);
 }
 
 void LuaManager::Dispose() {

@@ -64,7 +64,7 @@ public:
     void RemoveLuaPath(const std::string& format);
 
     // Runs a chunk on the environment; script errors come back as script::ScriptError.
-    void DoString(const std::string& code, const std::string& chunkName = "chunk");
+    void RunChunk(const std::string& code, const std::string& chunkName = "chunk");
 
     virtual void Dispose();
 

@@ -34,7 +34,7 @@ std::optional<std::string> LuaStaticTools::AndroidSDKCall(const engine::JavaObje
                                                           const std::string& method,
                                                           const std::string& jsonData) {
     if (!javaObject) {
-        throw engine::NullReferenceException(
+        throw engine::NullObjectError(
             engine::Format("AndroidSDKCall: no Java object for method {0}", method));
     }
     return javaObject->Call<std::optional<std::string>>(method, jsonData);

@@ -77,11 +77,11 @@ std::string ReflectionTool::GetFieldText(script::Env& env, int index, std::strin
     RestoreTop restore{L, index - 1};  // the object goes too
     lua_pushvalue(L, index);
     lua_pushlstring(L, fieldName.data(), fieldName.size());
-    if (auto error = Protected(L, &GetThunk, 2, 1)) throw engine::InvalidOperationException(*error);
+    if (auto error = Protected(L, &GetThunk, 2, 1)) throw engine::InvalidStateError(*error);
     switch (lua_type(L, -1)) {
         case LUA_TNIL:
         case LUA_TNONE:
-            throw engine::NullReferenceException(engine::Format("GetPropertyValue: no value in field '{0}'", fieldName));
+            throw engine::NullObjectError(engine::Format("GetPropertyValue: no value in field '{0}'", fieldName));
         case LUA_TBOOLEAN:
             return engine::ToText(lua_toboolean(L, -1) != 0);
         case LUA_TNUMBER:
@@ -111,7 +111,7 @@ void ReflectionTool::SetField(script::Env& env, int index, std::string_view fiel
     lua_State* L = env.L();
     RestoreTop restore{L, index - 1};
     const script::detail::Box* box = script::detail::ToBox(L, index);
-    if (!box || !box->cls) throw engine::ArgumentException("SetPropertyValue: the model is not a registered object");
+    if (!box || !box->cls) throw engine::ArgumentError("SetPropertyValue: the model is not a registered object");
 
     std::vector<std::string> fields;
     std::set<std::string> seen;
@@ -143,7 +143,7 @@ void ReflectionTool::SetField(script::Env& env, int index, std::string_view fiel
     if (lower == "true" || lower == "false") {
         if (attempt([&] { lua_pushboolean(L, lower == "true"); })) return;
     }
-    throw engine::FormatException(
+    throw engine::FormatError(
         engine::Format("SetPropertyValue: '{0}' does not convert to the type of field '{1}'", text, fieldName));
 }
 

@@ -13,13 +13,13 @@ namespace vorne {
 
 class ReflectionTool {
 public:
-    // First hit wins: the registered name as given ("Connector", "Engine.GameObject", also with
+    // First hit wins: the registered name as given ("Connector", "Engine.SceneObject", also with
     // a leading "Native."), then the first type in registration order whose short name (after
     // the last ".") equals typeName. Nothing when no type matches.
     static std::optional<script::TypeInfo> FindTypeInCurrentDomain(const script::Env& env, std::string_view typeName);
 
     // Text form of the model's public field fieldName. A missing field or a nil value throws
-    // engine::NullReferenceException; a script-side failure throws script::ScriptError.
+    // engine::NullObjectError; a script-side failure throws script::ScriptError.
     template <class T>
     static std::string GetPropertyValue(script::Env& env, T& model, std::string_view fieldName) {
         std::lock_guard<std::recursive_mutex> lock(env.Lock());
@@ -32,7 +32,7 @@ public:
     // Writes every public field name of the model's type to standard output, one per line, and
     // stores fieldValue (converted to the field's type: text, number or boolean) into the field
     // named fieldName when the value is given. Returns the model. A value that fits no form the
-    // field accepts throws engine::FormatException.
+    // field accepts throws engine::FormatError.
     template <class T>
     static T& SetPropertyValue(script::Env& env, T& model, std::string_view fieldName,
                                const std::optional<std::string>& fieldValue) {

@@ -17,6 +17,8 @@ void RegisterInputManager(script::Env& env) {
         .StaticField("_touchCanceledCallback", &IM::_touchCanceledCallback)
         .StaticField("_touchStationaryCallback", &IM::_touchStationaryCallback)
         .StaticField("_touchMovedCallback", &IM::_touchMovedCallback)
+        .StaticField("_fingerStationaryIdCallbackMap", &IM::_fingerStationaryIdCallbackMap)
+        .StaticField("_fingerMovedIdCallbackMap", &IM::_fingerMovedIdCallbackMap)
         .StaticField("_touchPacker", &IM::_touchPacker)
         .StaticMethod("Init", &IM::Init)
         .StaticMethod("RegistKeyDown", &IM::RegistKeyDown)

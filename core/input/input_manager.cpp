@@ -67,7 +67,7 @@ int ParseKeyCode(const std::string& text) {
     int v = 0;
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-        throw engine::FormatException("Input string was not in a correct format: \"" + text + "\"");
+        throw engine::FormatError("not a number: \"" + text + "\"");
     }
     return v;
 }
@@ -85,7 +85,7 @@ void PlatformKey(const EventArg& arg, const std::vector<int>& list, const script
 bool FindTouch(int fingerId, engine::Touch& out) {
     const int n = engine::Input::touchCount();
     for (int i = 0; i < n; ++i) {
-        engine::Touch t = engine::Input::GetTouch(i);
+        engine::Touch t = engine::Input::TouchAt(i);
         if (t.fingerId == fingerId) {
             out = t;
             return true;
@@ -174,14 +174,14 @@ void InputManager::OnApplicationFocus(bool focus) {
 }
 
 void InputManager::Update() {
-    PollList(_keyDownList, _keyDownCallback, &engine::Input::GetKeyDown);
-    PollList(_keyUpList, _keyUpCallback, &engine::Input::GetKeyUp);
-    PollList(_mouseDownList, _mouseDownCallback, &engine::Input::GetMouseButtonDown);
-    PollList(_mouseUpList, _mouseUpCallback, &engine::Input::GetMouseButtonUp);
+    PollList(_keyDownList, _keyDownCallback, &engine::Input::KeyPressed);
+    PollList(_keyUpList, _keyUpCallback, &engine::Input::KeyReleased);
+    PollList(_mouseDownList, _mouseDownCallback, &engine::Input::ButtonPressed);
+    PollList(_mouseUpList, _mouseUpCallback, &engine::Input::ButtonReleased);
 
     const int count = engine::Input::touchCount();
     for (int i = 0; i < count; ++i) {
-        const engine::Touch t = engine::Input::GetTouch(i);
+        const engine::Touch t = engine::Input::TouchAt(i);
         const int id = t.fingerId;
         const float x = t.position.x, y = t.position.y;
         switch (t.phase) {

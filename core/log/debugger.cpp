@@ -34,7 +34,7 @@ Debugger::ClockTime LocalNow() {
     return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms.count())};
 }
 
-long long EngineFrame() { return engine::Time::frameCount(); }
+long long EngineFrame() { return engine::Time::frameNumber(); }
 
 void AppendInt(std::string& out, long long v) { out += engine::ToText(v); }
 

@@ -144,15 +144,15 @@ void Logger::PostErrorReport(const std::string& text) {
         return;
     }
     u.isInit = true;
-    auto body = std::make_shared<engine::UploadHandlerRaw>();
+    auto body = std::make_shared<engine::RequestBody>();
     body->data.assign(text.begin(), text.end());
     body->contentType = "text/plain; charset=utf-8";
-    auto request = std::make_shared<engine::WebRequest>(*URLSetting::REPORT_ERROR_URL, engine::WebRequest::kHttpVerbPOST,
-                                                        std::make_shared<engine::DownloadHandlerBuffer>(), body);
+    auto request = std::make_shared<engine::WebRequest>(*URLSetting::REPORT_ERROR_URL, engine::WebRequest::kPost,
+                                                        std::make_shared<engine::MemoryDownloadHandler>(), body);
     u.inFlight = request;
     // Whatever the outcome, the next batch may go. The request is kept until the next batch
     // replaces it: it must not be released from inside its own completion.
-    request->SendWebRequest()->AddCompleted([](engine::AsyncOperation&) { upload().canTakeError = true; });
+    request->StartTransfer()->AddCompleted([](engine::PendingOperation&) { upload().canTakeError = true; });
 }
 
 std::string Logger::useMemory() {

@@ -36,6 +36,9 @@ public:
             WriteInfo(Message(first, args...));
         }
     }
+    // A value already turned into its text form (a script value), written as Log(value) writes
+    // a value that is not a text: as is, without prefix.
+    static void LogValueText(std::string_view text) { WriteInfoRaw(text); }
     template <class F, class... A>
     static void LogError(const F& format, const A&... args) {
         WriteError(Message(format, args...));

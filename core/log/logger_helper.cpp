@@ -63,10 +63,10 @@ void LoggerHelper::Init() {
     if (initPatch) return initPatch.Call(this);
     if (Define::isEditor || hookToken_ != 0) return;
     // Called on whatever thread logged. Lines this handler writes are not fed back to it.
-    hookToken_ = engine::Log::AddMessageReceived(
-        [](const std::string& text, const std::string& stack, engine::LogType type) {
-            if (type == engine::LogType::Error || type == engine::LogType::Assert ||
-                type == engine::LogType::Exception) {
+    hookToken_ = engine::Log::AddLogHook(
+        [](const std::string& text, const std::string& stack, engine::LogLevel type) {
+            if (type == engine::LogLevel::Error || type == engine::LogLevel::Assert ||
+                type == engine::LogLevel::Exception) {
                 Logger::LogError(text + " \n" + stack);
             }
         });
@@ -99,7 +99,7 @@ void LoggerHelper::OnDestroy() {
 }
 
 void LoggerHelper::Unhook() {
-    if (hookToken_ != 0) engine::Log::RemoveMessageReceived(hookToken_);
+    if (hookToken_ != 0) engine::Log::RemoveLogHook(hookToken_);
     hookToken_ = 0;
 }
 

@@ -18,7 +18,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 [[noreturn]] void Bad(std::string_view piece) {
-    throw engine::FormatException("Input string was not in a correct format: \"" + std::string(piece) + "\"");
+    throw engine::FormatError("not a number: \"" + std::string(piece) + "\"");
 }
 
 template <class T>

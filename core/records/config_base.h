@@ -14,7 +14,7 @@
 #include "engine/math/vector.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 template <class T>
 class Ref;
 }  // namespace engine
@@ -31,7 +31,7 @@ struct MData {
 struct ConfigBase {
     // Groups of 4 pieces: id, x, y, z. Pieces are cut at "{", "," and "}"; empty pieces are
     // dropped and a trailing incomplete group is ignored. A piece that is not a number throws
-    // engine::FormatException.
+    // engine::FormatError.
     static std::vector<MData> Split2Vector3(std::string_view text);
     // Groups of 5 pieces: id, x, y, z, yaw (LocalEulerAngles = (0, yaw, 0)).
     static std::vector<MData> Split2Vector4(std::string_view text);

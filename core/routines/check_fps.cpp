@@ -17,7 +17,7 @@ engine::Routine Publish(engine::Ref<CheckFPS> meter) {
         m->fps = m->accum / m->frames;
         m->accum = 0;
         m->frames = 0;
-        co_await engine::WaitForSeconds{0.5f};
+        co_await engine::WaitSeconds{0.5f};
     }
 }
 
@@ -25,7 +25,7 @@ engine::Routine Publish(engine::Ref<CheckFPS> meter) {
 
 CheckFPS* CheckFPS::Instance() {
     if (CheckFPS* m = _instance.get()) return m;
-    engine::GameObject* go = engine::GameObject::Create("FPS");
+    engine::SceneObject* go = engine::SceneObject::Create("FPS");
     CheckFPS* m = go->AddComponent<CheckFPS>();
     _instance = m;
     return m;
@@ -36,13 +36,13 @@ void CheckFPS::Destroy() {
     _instance.reset();
 }
 
-void CheckFPS::Start() { StartCoroutine(Publish(engine::Ref<CheckFPS>(this))); }
+void CheckFPS::Start() { StartRoutine(Publish(engine::Ref<CheckFPS>(this))); }
 
 void CheckFPS::Update() {
-    const float dt = engine::Time::deltaTime();
+    const float dt = engine::Time::frameTime();
     // A frame without scaled time (time scale 0) has no rate; counting it would poison the sum.
     if (!(dt > 0)) return;
-    accum += engine::Time::timeScale() / dt;
+    accum += engine::Time::scale() / dt;
     frames += 1;
 }
 

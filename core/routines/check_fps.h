@@ -1,11 +1,11 @@
 #pragma once
 // Frame-rate meter: sums the unscaled instantaneous rate every frame and, every half second of
 // scaled time, publishes the average in `fps`. Instance() makes a scene object "FPS" on demand.
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace vorne {
 
-class CheckFPS : public engine::Behaviour {
+class CheckFPS : public engine::LiveComponent {
 public:
     static CheckFPS* Instance();
     // Destroys the meter and forgets it; the next Instance() makes a new one.

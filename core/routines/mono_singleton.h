@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
 
@@ -16,15 +16,15 @@ namespace vorne {
 std::string ShortTypeName(const std::type_info& type);
 
 template <class T>
-class MonoSingleton : public engine::Behaviour {
+class MonoSingleton : public engine::LiveComponent {
 public:
     static T* Instance() {
         if (T* stored = mInstance.get()) return stored;
-        T* found = engine::FindObjectOfType<T>();
+        T* found = engine::FindComponent<T>();
         if (!found) {
-            engine::GameObject* go = engine::GameObject::Create(ShortTypeName(typeid(T)));
+            engine::SceneObject* go = engine::SceneObject::Create(ShortTypeName(typeid(T)));
             found = go->AddComponent<T>();
-            if (engine::GameObject* unit = engine::GameObject::Find("Unit"))
+            if (engine::SceneObject* unit = engine::SceneObject::Find("Unit"))
                 go->transform()->SetParent(unit->transform());
         }
         mInstance = engine::Ref<T>(found);
@@ -37,16 +37,16 @@ public:
     void DestroySelf() {
         Dispose();
         if (mInstance.get() == static_cast<T*>(this)) mInstance.reset();
-        engine::Object::Destroy(gameObject());
+        engine::Object::Destroy(sceneObject());
     }
 
     virtual void Dispose() {}
     virtual void Init() {}
 
-    // The creation step; a subclass that has its own Awake calls this one first.
-    void Awake() override {
+    // The creation step; a subclass that has its own OnCreated calls this one first.
+    void OnCreated() override {
         if (!mInstance) mInstance = engine::Ref<T>(static_cast<T*>(this));
-        engine::DontDestroyOnLoad(gameObject());
+        engine::KeepAcrossLoads(sceneObject());
         Init();
     }
 

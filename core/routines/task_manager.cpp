@@ -20,7 +20,7 @@ engine::Routine TaskWrapper(std::shared_ptr<TaskManager::TaskState> task) {
             co_await engine::NextFrame{};
             continue;
         }
-        std::optional<engine::YieldInstruction> step;
+        std::optional<engine::RoutineWait> step;
         if (task->coroutine) step = task->coroutine();
         if (step) {
             co_await std::move(*step);
@@ -35,7 +35,7 @@ engine::Routine TaskWrapper(std::shared_ptr<TaskManager::TaskState> task) {
 
 TaskManager* TaskManager::Instance() {
     if (TaskManager* t = _instance.get()) return t;
-    engine::GameObject* go = engine::GameObject::Create("TaskManager");
+    engine::SceneObject* go = engine::SceneObject::Create("TaskManager");
     TaskManager* t = go->AddComponent<TaskManager>();
     _instance = t;
     return t;
@@ -50,9 +50,9 @@ TaskManager::TaskState::TaskState(Steps steps, script::Function cb)
 
 TaskManager::TaskState::TaskState(engine::Routine routine, script::Function cb) : callback(std::move(cb)) {
     auto held = std::make_shared<engine::Routine>(std::move(routine));
-    coroutine = [held]() -> std::optional<engine::YieldInstruction> {
+    coroutine = [held]() -> std::optional<engine::RoutineWait> {
         if (!held->valid()) return std::nullopt;
-        return engine::YieldInstruction(std::move(*held));
+        return engine::RoutineWait(std::move(*held));
     };
 }
 
@@ -64,7 +64,7 @@ void TaskManager::TaskState::Start() {
         running = false;
         return;
     }
-    TaskManager::Instance()->StartCoroutine(TaskWrapper(std::move(self)));
+    TaskManager::Instance()->StartRoutine(TaskWrapper(std::move(self)));
 }
 
 }  // namespace vorne

@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/routine.h"
 #include "script/state/function.h"
 
 namespace vorne {
 
-class TaskManager : public engine::Behaviour {
+class TaskManager : public engine::LiveComponent {
 public:
     static TaskManager* Instance();
     static engine::Ref<TaskManager> _instance;
@@ -24,13 +24,16 @@ public:
     public:
         // One step of the task per call: what to wait for next, or nothing once it has ended.
         // Script coroutines are adapted to this form by the binding.
-        using Steps = std::function<std::optional<engine::YieldInstruction>()>;
+        using Steps = std::function<std::optional<engine::RoutineWait>()>;
 
         TaskState(Steps coroutine, script::Function callback);
         // A routine runs as one step: the task waits for the whole of it.
         TaskState(engine::Routine routine, script::Function callback);
 
         Steps coroutine;
+        // The script's coroutine (or function) the steps come from, when a script made the task;
+        // the scripts read it back as `coroutine`.
+        script::Reference coroutineScript;
         script::Function callback;
         bool running = false;
         bool paused = false;

@@ -24,9 +24,9 @@ void Define::EnsureInitialized() {
     if (initialized_) return;
     initialized_ = true;
     isEditor = engine::Application::isEditor();
-    dataPath = engine::Application::dataPath() + "/";
-    streamingAssetsPath = engine::Application::streamingAssetsPath() + "/" + platformName + "/";
-    persistentAssetsPath = engine::Application::persistentDataPath() + "/" + platformName + "/";
+    dataPath = engine::Application::dataFolder() + "/";
+    streamingAssetsPath = engine::Application::readOnlyFolder() + "/" + platformName + "/";
+    persistentAssetsPath = engine::Application::writableFolder() + "/" + platformName + "/";
 }
 
 void Define::Reset() {

@@ -35,7 +35,7 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw engine::IOException("write " + path + ": " + ErrnoText());
+            throw engine::IoError("write " + path + ": " + ErrnoText());
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -52,13 +52,13 @@ bool EndsWithNewline(int fd) {
 void EnsureFolder() {
     std::error_code ec;
     fs::create_directories(fs::path(Define::persistentAssetsPath), ec);
-    if (ec) throw engine::IOException("create " + Define::persistentAssetsPath + ": " + ec.message());
+    if (ec) throw engine::IoError("create " + Define::persistentAssetsPath + ": " + ec.message());
 }
 
 void AppendLine(const std::string& line) {
     const std::string path = UserData::FilePath();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) throw engine::IOException("open " + path + ": " + ErrnoText());
+    if (fd < 0) throw engine::IoError("open " + path + ": " + ErrnoText());
     try {
         // A line cut short by a crash is closed first, so the new line stays readable.
         if (!EndsWithNewline(fd)) WriteAll(fd, "\n", path);
@@ -75,10 +75,10 @@ void AppendLine(const std::string& line) {
 void ReplaceFile(const std::string& path, const std::string& text) {
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw engine::IOException("open " + tmp + ": " + ErrnoText());
+    if (fd < 0) throw engine::IoError("open " + tmp + ": " + ErrnoText());
     try {
         WriteAll(fd, text, tmp);
-        if (::fsync(fd) != 0) throw engine::IOException("sync " + tmp + ": " + ErrnoText());
+        if (::fsync(fd) != 0) throw engine::IoError("sync " + tmp + ": " + ErrnoText());
     } catch (...) {
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -88,7 +88,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const std::string err = ErrnoText();
         ::unlink(tmp.c_str());
-        throw engine::IOException("rename " + tmp + ": " + err);
+        throw engine::IoError("rename " + tmp + ": " + err);
     }
 }
 
@@ -100,7 +100,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 [[noreturn]] void ThrowFormat(const std::string& key, const std::string& text, const char* type) {
-    throw engine::FormatException("UserData: value of \"" + key + "\" is not " + type + ": \"" +
+    throw engine::FormatError("UserData: value of \"" + key + "\" is not " + type + ": \"" +
                                   text + "\"");
 }
 
@@ -406,7 +406,7 @@ void UserData::Init() {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::IOException("open " + path + ": " + ErrnoText());
+    if (!in) throw engine::IoError("open " + path + ": " + ErrnoText());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
 

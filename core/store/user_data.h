@@ -33,7 +33,7 @@ public:
     static void SetBool(const std::string& key, bool value);
 
     // A missing key is stored with its default and the default is returned. A stored text that
-    // does not parse as the type throws engine::FormatException.
+    // does not parse as the type throws engine::FormatError.
     static std::string GetString(const std::string& key, const std::string& defaultValue);
     static int GetInt(const std::string& key, int defaultValue);
     static float GetFloat(const std::string& key, float defaultValue);

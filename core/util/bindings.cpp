@@ -13,8 +13,9 @@
 #include "core/util/device_utils.h"
 #include "core/util/game_utility.h"
 #include "core/util/particle_system_stop.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
+#include "engine/web/web_request.h"
 #include "script/class/class_builder.h"
 
 namespace vorne {
@@ -84,7 +85,7 @@ void RegisterGameUtility(script::Env& env) {
         .StaticMethod("SafeDeleteFile", &GameUtility::SafeDeleteFile)
         .StaticMethod("SafeRenameFile", &GameUtility::SafeRenameFile)
         .StaticMethod("SafeCopyFile", &GameUtility::SafeCopyFile)
-        .Patch(".ctor", p.ctor)
+        .Patch("new", p.ctor)
         .Patch("FormatToVornePath", p.FormatToVornePath)
         .Patch("FormatToSysFilePath", p.FormatToSysFilePath)
         .Patch("GetPlatform", p.GetPlatform)
@@ -155,6 +156,7 @@ void RegisterBytesPacker(script::Env& env) {
         .Field("_bs", &BytesPacker::_bs)
         .Property("Length", &BytesPacker::Length)
         .Method("Init", [](BytesPacker& p, int length) { p.Init(length); })
+        .Method("Init", [](BytesPacker& p, const engine::WebRequest& request) { p.Init(request); })
         .Method("Dispose", &BytesPacker::Dispose);
 }
 

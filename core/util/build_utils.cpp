@@ -42,10 +42,10 @@ int ParseInt(std::string_view part) {
     int value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        throw engine::FormatException(engine::Format("'{0}' is too large for an int", part));
+        throw engine::FormatError(engine::Format("'{0}' is too large for an int", part));
     }
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || (plus && s.front() == '-')) {
-        throw engine::FormatException(engine::Format("'{0}' is not a decimal number", part));
+        throw engine::FormatError(engine::Format("'{0}' is not a decimal number", part));
     }
     return value;
 }

@@ -8,7 +8,7 @@ namespace vorne {
 void BytesPacker::Init(int length) { _bs = std::string(length > 0 ? static_cast<std::size_t>(length) : 0, '\0'); }
 
 void BytesPacker::Init(const engine::WebRequest& request) {
-    auto handler = request.downloadHandler();
+    auto handler = request.handler();
     if (!handler) {
         _bs.reset();
         return;

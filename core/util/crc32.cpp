@@ -27,7 +27,7 @@ namespace {
 template <class Byte>
 std::uint32_t Run(std::span<const Byte> bytes, std::uint32_t value, int offset) {
     if (offset < 0) {
-        throw engine::ArgumentException(engine::Format("offset {0} is negative", offset));
+        throw engine::ArgumentError(engine::Format("offset {0} is negative", offset));
     }
     const auto start = static_cast<std::size_t>(offset);
     if (start >= bytes.size()) return value;

@@ -15,7 +15,7 @@ public:
     static const Table& GetCRC32Table();
 
     // CRC-32 of bytes[offset..end] continuing from `value` (0 to start). An offset at or past
-    // the end returns value; a negative offset throws engine::ArgumentException.
+    // the end returns value; a negative offset throws engine::ArgumentError.
     static std::uint32_t Calc(std::span<const std::uint8_t> bytes, std::uint32_t value, int offset);
     // The same checksum over engine-owned native bytes (a web request's downloaded data),
     // computed and returned in a 64-bit word; only the low 32 bits of value are used.

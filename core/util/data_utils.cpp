@@ -16,7 +16,7 @@ void DataUtils::CopyBytes(std::vector<std::uint8_t>& copyTo, int offsetTo,
                static_cast<std::size_t>(n) <= size - static_cast<std::size_t>(offset);
     };
     if (!fits(copyFrom.size(), offsetFrom, count) || !fits(copyTo.size(), offsetTo, count)) {
-        throw engine::ArgumentException(engine::Format(
+        throw engine::ArgumentError(engine::Format(
             "CopyBytes: {0} bytes from offset {1} of {2} to offset {3} of {4} are out of range", count,
             offsetFrom, copyFrom.size(), offsetTo, copyTo.size()));
     }

@@ -11,7 +11,7 @@ namespace vorne {
 
 class DataUtils {
 public:
-    // Copies count bytes; a range outside either array throws engine::ArgumentException.
+    // Copies count bytes; a range outside either array throws engine::ArgumentError.
     static void CopyBytes(std::vector<std::uint8_t>& copyTo, int offsetTo,
                           const std::vector<std::uint8_t>& copyFrom, int offsetFrom, int count);
     static std::vector<std::uint8_t> StringToBytes(const std::string& str);

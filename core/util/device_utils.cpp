@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "engine/device/system_info.h"
+#include "engine/device/device_info.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 
@@ -39,10 +39,10 @@ std::string DeviceUtils::GetIPAddress() {
     return {};
 }
 
-std::string DeviceUtils::DeviceModel() { return engine::SystemInfo::deviceModel(); }
+std::string DeviceUtils::DeviceModel() { return engine::DeviceInfo::model(); }
 
-int DeviceUtils::DeviceType() { return static_cast<int>(engine::SystemInfo::deviceKind()); }
+int DeviceUtils::DeviceType() { return static_cast<int>(engine::DeviceInfo::deviceKind()); }
 
-std::string DeviceUtils::DeviceUniqueIdentifier() { return engine::SystemInfo::deviceUniqueIdentifier(); }
+std::string DeviceUtils::DeviceUniqueIdentifier() { return engine::DeviceInfo::installId(); }
 
 }  // namespace vorne

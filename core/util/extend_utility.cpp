@@ -13,7 +13,7 @@ void ExtendUtility::CopyTo(std::istream& input, std::ostream& output) {
         const std::streamsize n = input.gcount();
         if (n <= 0) break;
         output.write(buffer.data(), n);
-        if (!output) throw engine::IOException("CopyTo: the output stream refused the data");
+        if (!output) throw engine::IoError("CopyTo: the output stream refused the data");
     }
 }
 

@@ -8,7 +8,7 @@ namespace vorne {
 class ExtendUtility {
 public:
     // Copies the rest of input to output through one 16384-byte buffer. A failed write throws
-    // engine::IOException.
+    // engine::IoError.
     static void CopyTo(std::istream& input, std::ostream& output);
 };
 

@@ -107,7 +107,7 @@ std::vector<std::string> GameUtility::GetAllDirsInFolder(const std::string& path
     if (patches.GetAllDirsInFolder) {
         return patches.GetAllDirsInFolder.Call<ScriptList<std::string>>(path).items;
     }
-    if (path.empty()) throw engine::ArgumentException("GetAllDirsInFolder: the path is empty");
+    if (path.empty()) throw engine::ArgumentError("GetAllDirsInFolder: the path is empty");
     return file_io::ListFolders(path);
 }
 
@@ -289,7 +289,7 @@ bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::s
             file_io::ThrowIO("could not find file", sourceFileName,
                              std::make_error_code(std::errc::no_such_file_or_directory));
         }
-        if (destFileName.empty()) throw engine::ArgumentException("the destination path is empty");
+        if (destFileName.empty()) throw engine::ArgumentError("the destination path is empty");
         file_io::ResetAttributes(sourceFileName);
         // The move replaces the destination in one step, so a failed move keeps the old one.
         file_io::Move(sourceFileName, destFileName);

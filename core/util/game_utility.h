@@ -4,7 +4,7 @@
 //
 // The guarded family (Safe*) never throws: an exception is logged through Logger::LogError and
 // turns into false (or no value for reads). The other file operations let the error reach the
-// caller as an engine::IOException.
+// caller as an engine::IoError.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,7 +16,7 @@
 #include "script/convert/containers.h"
 
 namespace engine {
-class GameObject;
+class SceneObject;
 class Transform;
 }  // namespace engine
 
@@ -43,7 +43,7 @@ public:
     static std::string GetTimeStamp();
     static bool IsPointerOverGameObject();
     // The out value comes back to scripts as the second result.
-    static bool GetPointerOverGameObject(engine::GameObject*& pressObject);
+    static bool GetPointerOverGameObject(engine::SceneObject*& pressObject);
     static engine::Transform* FindChildRecursion(engine::Transform* parent, const std::string& name);
     static std::optional<std::string> FullPathToAssetPath(const std::string& full_path);
     static std::string GetFileExtension(const std::string& path);

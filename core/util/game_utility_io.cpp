@@ -23,11 +23,11 @@ namespace vorne::file_io {
 namespace fs = std::filesystem;
 
 void ThrowIO(std::string_view what, const std::string& path, std::error_code ec) {
-    throw engine::IOException(engine::Format("{0} '{1}': {2}", what, path, ec.message()));
+    throw engine::IoError(engine::Format("{0} '{1}': {2}", what, path, ec.message()));
 }
 
 void ThrowIO(std::string_view what, const std::string& path) {
-    throw engine::IOException(engine::Format("{0} '{1}'", what, path));
+    throw engine::IoError(engine::Format("{0} '{1}'", what, path));
 }
 
 namespace {

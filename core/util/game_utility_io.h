@@ -1,5 +1,5 @@
 #pragma once
-// File primitives behind GameUtility and FileHelper. Errors throw engine::IOException whose
+// File primitives behind GameUtility and FileHelper. Errors throw engine::IoError whose
 // message names the path.
 #include <cstdint>
 #include <span>

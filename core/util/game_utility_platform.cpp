@@ -5,7 +5,7 @@
 #include "core/util/game_utility_io.h"
 #include "engine/device/application.h"
 #include "engine/device/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 
 namespace vorne {
@@ -13,15 +13,15 @@ namespace vorne {
 std::string GameUtility::GetPlatform() {
     if (patches.GetPlatform) return patches.GetPlatform.Call<std::string>();
     switch (engine::Application::platform()) {
-        case engine::RuntimePlatform::IPhonePlayer: return "IOS";
-        case engine::RuntimePlatform::Android: return "Android";
+        case engine::HostPlatform::Ios: return "IOS";
+        case engine::HostPlatform::Android: return "Android";
         default: return "Windows";
     }
 }
 
 bool GameUtility::IsMobile() {
     if (patches.IsMobile) return patches.IsMobile.Call<bool>();
-    return engine::Application::isMobilePlatform();
+    return engine::Application::onPhone();
 }
 
 int GameUtility::GetInternet() {
@@ -31,7 +31,7 @@ int GameUtility::GetInternet() {
 
 void GameUtility::NeverSleep() {
     if (patches.NeverSleep) return patches.NeverSleep.Call();
-    engine::Screen::set_sleepTimeout(-1);
+    engine::Screen::set_sleepAfter(-1);
 }
 
 // The engine stand-in has no UI event system yet, so no pointer is ever over a UI element.
@@ -40,7 +40,7 @@ bool GameUtility::IsPointerOverGameObject() {
     return false;
 }
 
-bool GameUtility::GetPointerOverGameObject(engine::GameObject*& pressObject) {
+bool GameUtility::GetPointerOverGameObject(engine::SceneObject*& pressObject) {
     pressObject = nullptr;
     if (patches.GetPointerOverGameObject) return patches.GetPointerOverGameObject.Call<bool>();
     if (!IsPointerOverGameObject()) return false;
@@ -63,7 +63,7 @@ engine::Transform* GameUtility::FindChildRecursion(engine::Transform* parent, co
 std::optional<std::string> GameUtility::FullPathToAssetPath(const std::string& full_path) {
     if (patches.FullPathToAssetPath) return patches.FullPathToAssetPath.Call<std::optional<std::string>>(full_path);
     const std::string path = FormatToVornePath(full_path);
-    const std::string data = engine::Application::dataPath();
+    const std::string data = engine::Application::dataFolder();
     if (path.compare(0, data.size(), data) != 0) return std::nullopt;
     std::string rest;
     if (data.empty()) {

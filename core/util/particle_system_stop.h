@@ -1,7 +1,7 @@
 #pragma once
 // ParticleSystemStop: the life time an effect's scripts read and write on its object; no
 // behaviour of its own.
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace vorne {
 

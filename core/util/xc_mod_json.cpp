@@ -325,7 +325,7 @@ public:
 
 private:
     [[noreturn]] static void Reject(std::string_view text) {
-        throw engine::FormatException("Input string was not in a correct format: \"" +
+        throw engine::FormatError("not a number: \"" +
                                       std::string(text) + "\"");
     }
 
@@ -582,14 +582,14 @@ std::optional<XCModJSON::List> XCModJSONExtensions::arrayListFromJson(std::strin
     XCModJSON::Value v = XCModJSON::jsonDecode(json);
     if (v.IsNull()) return std::nullopt;
     if (auto* list = v.As<XCModJSON::List>()) return std::move(*list);
-    throw engine::InvalidOperationException("the JSON text is not an array");
+    throw engine::InvalidStateError("the JSON text is not an array");
 }
 
 std::optional<XCModJSON::Map> XCModJSONExtensions::hashtableFromJson(std::string_view json) {
     XCModJSON::Value v = XCModJSON::jsonDecode(json);
     if (v.IsNull()) return std::nullopt;
     if (auto* map = v.As<XCModJSON::Map>()) return std::move(*map);
-    throw engine::InvalidOperationException("the JSON text is not an object");
+    throw engine::InvalidStateError("the JSON text is not an object");
 }
 
 }  // namespace vorne

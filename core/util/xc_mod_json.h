@@ -86,7 +86,7 @@ public:
     static constexpr int kMaxDepth = 512;
 
     // The decoded value; null for a null text or a failed decode. A number stretch that is not
-    // a number (such as 1-2) throws engine::FormatException.
+    // a number (such as 1-2) throws engine::FormatError.
     static Value jsonDecode(const std::optional<std::string>& json);
     static Value jsonDecode(std::string_view json);
     static Value jsonDecode(const char* json);
@@ -106,7 +106,7 @@ public:
     static std::optional<std::string> toJson(const XCModJSON::Map& map);
     static std::optional<std::string> toJson(const std::map<std::string, std::string>& map);
     // Nothing for a failed decode or a JSON null; another top-level kind throws
-    // engine::InvalidOperationException.
+    // engine::InvalidStateError.
     static std::optional<XCModJSON::List> arrayListFromJson(std::string_view json);
     static std::optional<XCModJSON::Map> hashtableFromJson(std::string_view json);
 };

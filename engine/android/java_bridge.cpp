@@ -48,7 +48,7 @@ JavaValue RunHandler(F&& f) {
     } catch (const JavaException&) {
         throw;
     } catch (const std::exception& e) {
-        throw JavaException(Format("java.lang.RuntimeException: {0}", e.what()));
+        throw JavaException(Format("call failed: {0}", e.what()));
     }
 }
 
@@ -57,7 +57,7 @@ JavaValue RunHandler(F&& f) {
 namespace detail {
 
 void ThrowJavaCast(const JavaValue& value, std::string_view wanted, std::string_view what) {
-    throw JavaException(Format("java.lang.ClassCastException: {0} of '{1}' cannot be used as {2}",
+    throw JavaException(Format("wrong type: {0} of '{1}' cannot be used as {2}",
                                JavaTypeName(value), what, wanted));
 }
 
@@ -83,7 +83,7 @@ std::string JavaTypeName(const JavaValue& value) {
 
 const JavaValue& JavaArgAt(JavaArgs args, std::size_t i) {
     if (i >= args.size()) {
-        throw JavaException(Format("java.lang.NoSuchMethodError: argument {0} missing, {1} given",
+        throw JavaException(Format("no such method: argument {0} missing, {1} given",
                                    static_cast<long long>(i), static_cast<long long>(args.size())));
     }
     return args[i];
@@ -127,7 +127,7 @@ std::shared_ptr<detail::JavaClassRecord> JavaBridge::FindClass(std::string_view 
 
 // --- native messages ---------------------------------------------------------------------------
 
-void JavaBridge::SendMessage(std::string objectName, std::string methodName, std::string message) {
+void JavaBridge::SendToObject(std::string objectName, std::string methodName, std::string message) {
     auto& s = State();
     std::lock_guard<std::mutex> lock(s.message_mutex);
     s.messages.push_back({std::move(objectName), std::move(methodName), std::move(message)});
@@ -151,7 +151,7 @@ std::size_t JavaBridge::DeliverMessages() {
     }
     for (const auto& m : batch) {
         if (!receiver) {
-            Log::Warning(Format("SendMessage: object {0} not found!", m.object));
+            Log::Warning(Format("Native message: no scene object named {0}", m.object));
             continue;
         }
         try {
@@ -175,7 +175,7 @@ namespace {
 
 std::shared_ptr<detail::JavaClassRecord> RequireClass(std::string_view name) {
     auto record = JavaBridge::FindClass(name);
-    if (!record) throw JavaException(Format("java.lang.ClassNotFoundException: {0}", name));
+    if (!record) throw JavaException(Format("no such class: {0}", name));
     return record;
 }
 
@@ -184,7 +184,7 @@ JavaValue CallStaticOn(detail::JavaClassRecord& record, std::string_view method,
     auto& methods = record.handlers.staticMethods;
     auto it = methods.find(method);
     if (it == methods.end() || !it->second) {
-        throw JavaException(Format("java.lang.NoSuchMethodError: no static method with name='{0}' in class {1}",
+        throw JavaException(Format("no such method: no static method with name='{0}' in class {1}",
                                    method, record.name));
     }
     return RunHandler([&] { return it->second(JavaArgs(args)); });
@@ -195,7 +195,7 @@ JavaValue GetStaticOn(detail::JavaClassRecord& record, std::string_view field) {
     auto& fields = record.handlers.staticFields;
     auto it = fields.find(field);
     if (it == fields.end()) {
-        throw JavaException(Format("java.lang.NoSuchFieldError: no static field with name='{0}' in class {1}",
+        throw JavaException(Format("no such field: no static field with name='{0}' in class {1}",
                                    field, record.name));
     }
     return it->second;
@@ -220,7 +220,7 @@ void JavaClass::SetStatic(std::string_view field, JavaValue value) const {
     auto& fields = record_->handlers.staticFields;
     auto it = fields.find(field);
     if (it == fields.end()) {
-        throw JavaException(Format("java.lang.NoSuchFieldError: no static field with name='{0}' in class {1}",
+        throw JavaException(Format("no such field: no static field with name='{0}' in class {1}",
                                    field, record_->name));
     }
     it->second = std::move(value);
@@ -234,7 +234,7 @@ JavaObject::JavaObject(std::shared_ptr<detail::JavaClassRecord> record)
 JavaObjectPtr JavaObject::NewWithArgs(std::string_view className, std::vector<JavaValue> args) {
     auto record = RequireClass(className);
     if (!record->handlers.construct) {
-        throw JavaException(Format("java.lang.NoSuchMethodError: no constructor in class {0}", record->name));
+        throw JavaException(Format("no such method: no constructor in class {0}", record->name));
     }
     auto object = std::make_shared<JavaObject>(record);
     RunHandler([&] {
@@ -253,7 +253,7 @@ const std::string& JavaObject::className() const noexcept { return record_->name
 void JavaObject::CheckAlive(std::string_view what) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (disposed_) {
-        throw JavaException(Format("java.lang.NullPointerException: '{0}' on a released {1}", what,
+        throw JavaException(Format("null object: '{0}' on a released {1}", what,
                                    record_->name));
     }
 }
@@ -263,7 +263,7 @@ JavaValue JavaObject::CallValue(std::string_view method, std::vector<JavaValue> 
     auto& methods = record_->handlers.methods;
     auto it = methods.find(method);
     if (it == methods.end() || !it->second) {
-        throw JavaException(Format("java.lang.NoSuchMethodError: no non-static method with name='{0}' in class {1}",
+        throw JavaException(Format("no such method: no non-static method with name='{0}' in class {1}",
                                    method, record_->name));
     }
     return RunHandler([&] { return it->second(*this, JavaArgs(args)); });
@@ -277,12 +277,12 @@ JavaValue JavaObject::CallStaticValue(std::string_view method, std::vector<JavaV
 JavaValue JavaObject::GetValue(std::string_view field) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (disposed_) {
-        throw JavaException(Format("java.lang.NullPointerException: '{0}' on a released {1}", field,
+        throw JavaException(Format("null object: '{0}' on a released {1}", field,
                                    record_->name));
     }
     auto it = fields_.find(field);
     if (it == fields_.end()) {
-        throw JavaException(Format("java.lang.NoSuchFieldError: no field with name='{0}' in class {1}",
+        throw JavaException(Format("no such field: no field with name='{0}' in class {1}",
                                    field, record_->name));
     }
     return it->second;
@@ -291,12 +291,12 @@ JavaValue JavaObject::GetValue(std::string_view field) const {
 void JavaObject::Set(std::string_view field, JavaValue value) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (disposed_) {
-        throw JavaException(Format("java.lang.NullPointerException: '{0}' on a released {1}", field,
+        throw JavaException(Format("null object: '{0}' on a released {1}", field,
                                    record_->name));
     }
     auto it = fields_.find(field);
     if (it == fields_.end()) {
-        throw JavaException(Format("java.lang.NoSuchFieldError: no field with name='{0}' in class {1}",
+        throw JavaException(Format("no such field: no field with name='{0}' in class {1}",
                                    field, record_->name));
     }
     it->second = std::move(value);

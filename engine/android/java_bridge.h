@@ -4,8 +4,8 @@
 // A Java class is registered by its full name with handlers for construction, instance methods,
 // static methods and static fields. Callers reach it as they would reach the Java side:
 //
-//   engine::JavaClass player("com.example.Player");             // missing class: JavaException
-//   auto activity = player.GetStatic<engine::JavaObjectPtr>("currentActivity");
+//   engine::JavaClass player("com.example.AppHost");             // missing class: JavaException
+//   auto activity = player.GetStatic<engine::JavaObjectPtr>("hostActivity");
 //   auto answer = activity->Call<std::optional<std::string>>("getName", "json");
 //   auto plugin = engine::JavaObject::New("com.example.Plugin", activity);
 //
@@ -16,7 +16,7 @@
 // the classes they need and clear them afterwards.
 //
 // Native code answers the game by sending one string to a named method of a named scene object
-// (SendMessage). Messages are queued from any thread and handed to the receiver on the main
+// (SendToObject). Messages are queued from any thread and handed to the receiver on the main
 // thread by DeliverMessages, which the frame loop calls once per frame.
 #include <cstddef>
 #include <cstdint>
@@ -132,7 +132,7 @@ public:
     using MessageReceiver =
         std::function<void(const std::string& objectName, const std::string& methodName,
                            const std::string& message)>;
-    static void SendMessage(std::string objectName, std::string methodName, std::string message);
+    static void SendToObject(std::string objectName, std::string methodName, std::string message);
     // Returns the previous receiver. Without one, delivered messages are logged as warnings.
     static MessageReceiver SetMessageReceiver(MessageReceiver receiver);
     // Hands every message queued so far to the receiver, in order; messages sent while it runs

@@ -29,7 +29,7 @@ struct ClipEvent {
 };
 
 // Components on the animator's scene object that implement this receive every event the
-// animator fires (behaviours only while active and enabled), in component order.
+// animator fires (components only while active and enabled), in component order.
 class ClipEventListener {
 public:
     virtual ~ClipEventListener() = default;

@@ -79,7 +79,7 @@ bool StateController::SetSpeedParameter(int layer, int state, std::string parame
 
 bool StateController::AddBehaviour(int layer, int state, std::shared_ptr<StateBehaviour> behaviour) {
     if (!behaviour || !this->state(layer, state)) return false;
-    layers_[layer].states[state].behaviours.push_back(std::move(behaviour));
+    layers_[layer].states[state].liveComponents.push_back(std::move(behaviour));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What an animator plays: a state controller (layers of states with clips, parameters, the
-// trigger table and the state behaviours), or an override controller that plays its base's
+// trigger table and the state components), or an override controller that plays its base's
 // states with some clips replaced.
 //
 //   auto* ctl = StateController::Create("Hero");
@@ -59,7 +59,7 @@ struct StateDesc {
     std::optional<bool> loop;  // unset: the played clip's looping flag
     // A float parameter multiplying speed every step; empty for none.
     std::string speedParameter;
-    std::vector<std::shared_ptr<StateBehaviour>> behaviours;
+    std::vector<std::shared_ptr<StateBehaviour>> liveComponents;
 };
 
 struct LayerDesc {

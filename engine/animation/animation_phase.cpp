@@ -13,8 +13,8 @@ void EnsureAnimationHook() {
     installed = true;
     // Hooks outlive players, so one registration serves every player of the process.
     Player::AddPhaseHook(Phase::Animation, [] {
-        StepAnimators(Time::deltaTime(), Time::unscaledDeltaTime());
-        StepTimelinePlayers(Time::deltaTime(), Time::unscaledDeltaTime());
+        StepAnimators(Time::frameTime(), Time::unscaledFrameTime());
+        StepTimelinePlayers(Time::frameTime(), Time::unscaledFrameTime());
     });
 }
 

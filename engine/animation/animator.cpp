@@ -79,7 +79,7 @@ void detail::StepAnimators(float scaledDelta, float unscaledDelta) {
     std::vector<Ref<Animator>> all(Registry().begin(), Registry().end());
     for (auto& ref : all) {
         Animator* a = ref.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a || !a->isLive()) continue;
         a->Step(a->useUnscaledTime() ? unscaledDelta : scaledDelta);
     }
 }
@@ -472,7 +472,7 @@ bool Animator::FireEvents(StepContext& cx, int l, const Playback& p, const AnimC
     const StateDesc* s = cx.graph->state(l, p.state);
     int hash = s ? s->shortNameHash : 0;
     for (const ClipEvent* e : fired) {
-        GameObject* go = gameObject();
+        SceneObject* go = sceneObject();
         if (!go) return true;
         ClipEvent out = *e;
         out.clip = clip;
@@ -482,13 +482,13 @@ bool Animator::FireEvents(StepContext& cx, int l, const Playback& p, const AnimC
         // The listeners as they are now; one destroyed meanwhile is skipped.
         std::vector<Ref<Component>> listeners;
         for (std::size_t i = 0; i < go->componentCount(); ++i) {
-            Component* c = go->GetComponentAtIndex(i);
+            Component* c = go->ComponentAt(i);
             if (c && !c->IsDestroyed() && dynamic_cast<ClipEventListener*>(c)) listeners.emplace_back(c);
         }
         for (auto& ref : listeners) {
             Component* c = ref.get();
             if (!c) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+            if (auto* b = dynamic_cast<LiveComponent*>(c); b && !b->isLive()) continue;
             auto* listener = dynamic_cast<ClipEventListener*>(c);
             detail::Guarded([&] { listener->OnClipEvent(out); });
             if (!cx.still(*this)) return false;
@@ -499,9 +499,9 @@ bool Animator::FireEvents(StepContext& cx, int l, const Playback& p, const AnimC
 
 bool Animator::Tell(StepContext& cx, int layer, const Playback& p, Notice notice) {
     const StateDesc* s = cx.graph->state(layer, p.state);
-    if (!s || s->behaviours.empty()) return cx.still(*this);
-    // Copies: a callback may add behaviours or change the playback.
-    std::vector<std::shared_ptr<StateBehaviour>> list = s->behaviours;
+    if (!s || s->liveComponents.empty()) return cx.still(*this);
+    // Copies: a callback may add components or change the playback.
+    std::vector<std::shared_ptr<StateBehaviour>> list = s->liveComponents;
     StatePlayback info = Describe(layer, p);
     for (auto& b : list) {
         detail::Guarded([&] {

@@ -1,6 +1,6 @@
 #pragma once
 // The animator component: plays a controller's states, one current state per layer, stepped by
-// the frame (time advances, events fire, state behaviours hear about it); nothing is posed.
+// the frame (time advances, events fire, state components hear about it); nothing is posed.
 //
 // Stepping. The animation phase of every frame steps each animator that is active and enabled
 // by the frame's delta (scaled, or unscaled with useUnscaledTime) times speed(); Step() does the
@@ -19,7 +19,7 @@
 //      state fires each event once per loop crossed (at most 64 whole loops in one step);
 //      events of the fading-out state come before those of the fade target;
 //   5. ends a fade whose seconds have run out: the source state exits, the target is current;
-//   6. tells OnStateUpdated to the behaviours of each state that was playing before the step
+//   6. tells OnStateUpdated to the components of each state that was playing before the step
 //      and still plays after it (a state entered in this step gets no update in it).
 // A state's speed is its speed times its speed parameter (a float parameter, when it names
 // one). Its length is the played clip's length; with no clip, or a clip of no length, a state
@@ -27,7 +27,7 @@
 // Clips are read through the controller every step, so an override installed mid-state takes
 // effect at the next step, keeping the normalised time.
 //
-// Callbacks (state behaviours, event listeners) are each guarded: an exception is logged and the
+// Callbacks (state components, event listeners) are each guarded: an exception is logged and the
 // step goes on. A callback that destroys the animator or changes its controller ends that
 // animator's step at once; Play, CrossFade and parameter changes made from a callback apply at
 // the next step. Main thread only.
@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "engine/animation/anim_controller.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Timelines: tracks of clips (a start and a duration in seconds) and signal markers (a time and
 // a payload). A timeline is an asset; a TimelinePlayer plays it. Nothing is evaluated: a clip
-// only tells its behaviour that playback entered it, stepped in it and left it, and an
+// only tells its component that playback entered it, stepped in it and left it, and an
 // animation clip on an animation track is kept for the code that reads it. Main thread only.
 #include <functional>
 #include <memory>
@@ -49,7 +49,7 @@ struct TimelineClip {
     Ref<AnimClip> animation;
     // Control tracks: the object the clip drives.
     Ref<Object> source;
-    // Makes the clip's behaviour when a player builds the timeline; empty for none.
+    // Makes the clip's component when a player builds the timeline; empty for none.
     std::function<std::unique_ptr<TimelineClipBehaviour>(TimelinePlayer&, const TimelineClip&)> makeBehaviour;
 
     double end() const noexcept { return start + duration; }

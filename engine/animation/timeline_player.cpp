@@ -58,7 +58,7 @@ void detail::StepTimelinePlayers(float scaledDelta, float unscaledDelta) {
     std::vector<Ref<TimelinePlayer>> all(Registry().begin(), Registry().end());
     for (auto& ref : all) {
         TimelinePlayer* p = ref.get();
-        if (!p || !p->playing() || !p->isActiveAndEnabled()) continue;
+        if (!p || !p->playing() || !p->isLive()) continue;
         p->Step(p->useUnscaledTime() ? unscaledDelta : scaledDelta);
     }
 }
@@ -135,8 +135,8 @@ Object* TimelinePlayer::binding(int track) const {
 }
 
 TimelineClipBehaviour* TimelinePlayer::behaviourOf(int track, int clip) const {
-    if (track < 0 || track >= static_cast<int>(behaviours_.size())) return nullptr;
-    const auto& list = behaviours_[track];
+    if (track < 0 || track >= static_cast<int>(live_components_.size())) return nullptr;
+    const auto& list = live_components_[track];
     return clip >= 0 && clip < static_cast<int>(list.size()) ? list[clip].get() : nullptr;
 }
 
@@ -149,10 +149,10 @@ bool TimelinePlayer::inClip(int track, int clip) const {
 // ---- building and stopping
 
 void TimelinePlayer::Build() {
-    for (auto& list : behaviours_)
+    for (auto& list : live_components_)
         for (auto& b : list)
             if (b) retired_.push_back(std::move(b));
-    behaviours_.clear();
+    live_components_.clear();
     active_.clear();
     fired_.clear();
     built_ = true;
@@ -164,27 +164,27 @@ void TimelinePlayer::Build() {
 void TimelinePlayer::Grow() {
     Timeline* tl = timeline_.get();
     if (!tl || !built_) return;
-    // Tracks and clips are only appended: size the lists and make behaviours for new clips.
+    // Tracks and clips are only appended: size the lists and make components for new clips.
     Ref<TimelinePlayer> self(this);
     unsigned generation = generation_;
     for (int t = 0; t < tl->trackCount(); ++t) {
-        if (static_cast<int>(behaviours_.size()) <= t) {
-            behaviours_.emplace_back();
+        if (static_cast<int>(live_components_.size()) <= t) {
+            live_components_.emplace_back();
             active_.emplace_back();
             fired_.emplace_back();
         }
         const TimelineTrack* track = tl->track(t);
         fired_[t].resize(track->signals().size(), 0);
-        while (behaviours_[t].size() < track->clips().size()) {
-            std::size_t c = behaviours_[t].size();
-            behaviours_[t].emplace_back();
+        while (live_components_[t].size() < track->clips().size()) {
+            std::size_t c = live_components_[t].size();
+            live_components_[t].emplace_back();
             active_[t].push_back(0);
             const TimelineClip& clip = track->clips()[c];
             if (!clip.makeBehaviour) continue;
             std::unique_ptr<TimelineClipBehaviour> made;
             detail::Guarded([&] { made = clip.makeBehaviour(*this, clip); });
             if (self.get() != this || generation_ != generation) return;
-            behaviours_[t][c] = std::move(made);
+            live_components_[t][c] = std::move(made);
         }
     }
 }
@@ -195,8 +195,8 @@ void TimelinePlayer::StopNow() {
     for (std::size_t t = 0; t < active_.size(); ++t)
         for (std::size_t c = 0; c < active_[t].size(); ++c)
             if (active_[t][c]) wasIn.emplace_back(t, c);
-    std::vector<std::vector<std::unique_ptr<TimelineClipBehaviour>>> dropped = std::move(behaviours_);
-    behaviours_.clear();
+    std::vector<std::vector<std::unique_ptr<TimelineClipBehaviour>>> dropped = std::move(live_components_);
+    live_components_.clear();
     active_.clear();
     fired_.clear();
     built_ = false;
@@ -226,18 +226,18 @@ void TimelinePlayer::StopNow() {
 
 bool TimelinePlayer::DeliverSignal(int track, const TimelineSignal& signal, const Ref<TimelinePlayer>& self,
                                    unsigned generation) {
-    GameObject* go = gameObject();
+    SceneObject* go = sceneObject();
     if (!go) return true;
     std::vector<Ref<Component>> receivers;
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
-        Component* c = go->GetComponentAtIndex(i);
+        Component* c = go->ComponentAt(i);
         if (c && !c->IsDestroyed() && dynamic_cast<TimelineSignalReceiver*>(c)) receivers.emplace_back(c);
     }
     TimelineSignal copy = signal;  // the marker may change under a receiver
     for (auto& ref : receivers) {
         Component* c = ref.get();
         if (!c) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = dynamic_cast<LiveComponent*>(c); b && !b->isLive()) continue;
         auto* r = dynamic_cast<TimelineSignalReceiver*>(c);
         detail::Guarded([&] { r->OnTimelineSignal(*this, track, copy); });
         if (self.get() != this || generation_ != generation) return false;

@@ -7,11 +7,11 @@
 //   1. delivers the signals crossed, those after t up to and including the new time (and at t
 //      itself on the first step after Play from stopped or after set_time), in time order, then
 //      track order, then marker order, to the components of the player's scene object that
-//      implement TimelineSignalReceiver (behaviours only while active and enabled);
+//      implement TimelineSignalReceiver (components only while active and enabled);
 //   2. at the end (time reaches duration()): Stop mode stops (as Stop()), Hold keeps time at
 //      the end and goes on playing, Loop wraps to the start (each wrap crosses the end and the
 //      start, at most 64 whole loops in one step); an empty timeline never loops;
-//   3. tells the clip behaviours: clips left (OnClipStopped), clips entered (OnClipStarted),
+//   3. tells the clip components: clips left (OnClipStopped), clips entered (OnClipStarted),
 //      then every clip playback is in (OnClipFrame), in track then clip order. A clip is in
 //      when start <= time < end, and while a Hold player rests at the end, when it ends there.
 //      A clip stepped over entirely within one step is never entered.
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/animation/timeline.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 
@@ -53,13 +53,13 @@ public:
     // Stops the current one first (its clips are told OnClipStopped).
     void set_timeline(Timeline* timeline);
 
-    // From stopped: builds the timeline (a fresh behaviour for every clip that makes one, the
+    // From stopped: builds the timeline (a fresh component for every clip that makes one, the
     // once-signals re-armed) and plays from time(). From paused: resumes. Playing: nothing.
     // Without a timeline: nothing.
     void Play();
     // Playing only; no clip is told anything.
     void Pause();
-    // Clips that playback is in are told OnClipStopped, the built behaviours are dropped, time
+    // Clips that playback is in are told OnClipStopped, the built components are dropped, time
     // goes back to 0.
     void Stop();
     PlayState state() const noexcept { return state_; }
@@ -85,7 +85,7 @@ public:
     void SetBinding(int track, Object* object);
     Object* binding(int track) const;
 
-    // The built behaviour of a clip, or null (not built, out of range, or the clip makes none).
+    // The built component of a clip, or null (not built, out of range, or the clip makes none).
     TimelineClipBehaviour* behaviourOf(int track, int clip) const;
     // Whether playback is in the clip (as of the last step).
     bool inClip(int track, int clip) const;
@@ -114,7 +114,7 @@ private:
     int stepping_ = 0;
     std::vector<Binding> bindings_;
     // Per track, per clip.
-    std::vector<std::vector<std::unique_ptr<TimelineClipBehaviour>>> behaviours_;
+    std::vector<std::vector<std::unique_ptr<TimelineClipBehaviour>>> live_components_;
     std::vector<std::vector<char>> active_;
     std::vector<std::vector<char>> fired_;  // once-signals fired since the build
     // Behaviours dropped while one of them may be running; freed when the step ends.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/assets/asset_bundle_create_request.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_load_operation.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/text_asset.h"
 #include "engine/base/format.h"
@@ -76,7 +76,7 @@ AssetBundle::~AssetBundle() {
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
-AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
+AssetBundle* AssetBundle::FromBytes(std::vector<std::uint8_t> bytes) {
     std::string error;
     auto table = ParseBundle(bytes, &error);
     if (!table) {
@@ -86,7 +86,7 @@ AssetBundle* AssetBundle::LoadFromMemory(std::vector<std::uint8_t> bytes) {
     return CreateAssetBundle(std::move(bytes), std::move(*table));
 }
 
-AssetBundle* AssetBundle::LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size) {
+AssetBundle* AssetBundle::FromBytes(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size) {
     if (!storage) {
         LogBadBundle("memory", "no buffer");
         return nullptr;
@@ -102,7 +102,7 @@ AssetBundle* AssetBundle::LoadFromMemory(std::shared_ptr<const std::vector<std::
     return b;
 }
 
-AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
+AssetBundle* AssetBundle::FromFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(path, bytes)) {
         LogBadBundle(path, "the file cannot be opened");
@@ -117,19 +117,19 @@ AssetBundle* AssetBundle::LoadFromFile(const std::string& path) {
     return CreateAssetBundle(std::move(bytes), std::move(*table));
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(std::vector<std::uint8_t> bytes) {
-    return AssetBundleCreateRequest::FromMemory(std::move(bytes));
+std::shared_ptr<BundleLoadOperation> AssetBundle::FromBytesAsync(std::vector<std::uint8_t> bytes) {
+    return BundleLoadOperation::FromBytes(std::move(bytes));
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
-    return AssetBundleCreateRequest::FromFile(path);
+std::shared_ptr<BundleLoadOperation> AssetBundle::FromFileAsync(const std::string& path) {
+    return BundleLoadOperation::FromFile(path);
 }
 
-std::vector<AssetBundle*> AssetBundle::GetAllLoadedAssetBundles() { return Loaded(); }
+std::vector<AssetBundle*> AssetBundle::AllLoaded() { return Loaded(); }
 
-void AssetBundle::UnloadAllAssetBundles(bool unloadAllObjects) {
+void AssetBundle::UnloadAll(bool withObjects) {
     auto copy = Loaded();
-    for (auto* b : copy) b->Unload(unloadAllObjects);
+    for (auto* b : copy) b->Unload(withObjects);
 }
 
 bool AssetBundle::Matches(BundleEntryType type, AssetKind kind) {
@@ -170,12 +170,12 @@ Object* AssetBundle::LoadEntry(std::size_t index, AssetKind kind) {
     Object* made = nullptr;
     if (e.type == BundleEntryType::Manifest) {
         std::string error;
-        auto bundles = AssetBundleManifest::Decode(payload, &error);
+        auto bundles = BundleManifest::Decode(payload, &error);
         if (!bundles) {
             Log::Error(Format("The manifest '{0}' of bundle '{1}' is damaged: {2}", e.name, table_.name, error));
             return nullptr;
         }
-        made = AssetStore::Create<AssetBundleManifest>(std::move(*bundles), e.name);
+        made = AssetStore::Create<BundleManifest>(std::move(*bundles), e.name);
     } else {
         // One copy of the payload, zero bytes included.
         made = AssetStore::Create<TextAsset>(
@@ -206,7 +206,7 @@ std::vector<Object*> AssetBundle::LoadAllAssets(AssetKind kind) {
     return out;
 }
 
-std::vector<Object*> AssetBundle::LoadAssetWithSubAssets(std::string_view name, AssetKind kind) {
+std::vector<Object*> AssetBundle::LoadWithParts(std::string_view name, AssetKind kind) {
     std::vector<Object*> out;
     long first = FindEntry(name);
     if (first < 0) return out;

@@ -18,8 +18,8 @@
 namespace engine {
 
 class TextAsset;
-class AssetBundleManifest;
-class AssetBundleCreateRequest;
+class BundleManifest;
+class BundleLoadOperation;
 
 // What LoadAsset is asked for: any object, or one kind.
 enum class AssetKind { Any, TextAsset, Manifest };
@@ -27,21 +27,20 @@ enum class AssetKind { Any, TextAsset, Manifest };
 class AssetBundle : public Object {
 public:
     // Synchronous creation; null (and a log line) for bad input.
-    static AssetBundle* LoadFromMemory(std::vector<std::uint8_t> bytes);
+    static AssetBundle* FromBytes(std::vector<std::uint8_t> bytes);
     // The same over the first `size` bytes of a buffer the bundle shares with its caller instead
     // of copying it; the caller must not change the buffer any more.
-    static AssetBundle* LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size);
-    static AssetBundle* LoadFromFile(const std::string& path);
-    // Creation over the coming frames; the operation's assetBundle() is null when it failed.
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromMemoryAsync(std::vector<std::uint8_t> bytes);
-    static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
+    static AssetBundle* FromBytes(std::shared_ptr<const std::vector<std::uint8_t>> storage, std::size_t size);
+    static AssetBundle* FromFile(const std::string& path);
+    // Creation over the coming frames; the operation's bundle() is null when it failed.
+    static std::shared_ptr<BundleLoadOperation> FromBytesAsync(std::vector<std::uint8_t> bytes);
+    static std::shared_ptr<BundleLoadOperation> FromFileAsync(const std::string& path);
 
-    static std::vector<AssetBundle*> GetAllLoadedAssetBundles();
-    static void UnloadAllAssetBundles(bool unloadAllObjects);
+    static std::vector<AssetBundle*> AllLoaded();
+    static void UnloadAll(bool withObjects);
 
     // The name written in the file.
     const std::string& bundleName() const { return table_.name; }
-    bool isStreamedSceneAssetBundle() const { return false; }
     bool Contains(std::string_view name) const;
     std::vector<std::string> GetAllAssetNames() const;  // asset paths of main assets, in file order
     std::size_t entryCount() const { return table_.entries.size(); }
@@ -54,7 +53,7 @@ public:
     template <class T>
     std::vector<T*> LoadAllAssets();
     // The asset and its sub-assets (entries that share its asset path), main asset first.
-    std::vector<Object*> LoadAssetWithSubAssets(std::string_view name, AssetKind kind = AssetKind::Any);
+    std::vector<Object*> LoadWithParts(std::string_view name, AssetKind kind = AssetKind::Any);
 
     void Unload(bool unloadAllLoadedObjects);
     bool unloaded() const { return unloaded_; }

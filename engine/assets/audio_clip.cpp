@@ -7,18 +7,18 @@
 
 namespace engine {
 
-bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
-    if (offsetSamples < 0 || channels_ <= 0) return false;
-    const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
+bool AudioClip::GetData(std::span<float> out, int firstSample) const {
+    if (firstSample < 0 || channels_ <= 0) return false;
+    const std::size_t start = static_cast<std::size_t>(firstSample) * channels_;
     if (start > data_.size()) return false;
     const std::size_t n = std::min(out.size(), data_.size() - start);
     std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
     return true;
 }
 
-bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
-    if (offsetSamples < 0 || channels_ <= 0) return false;
-    const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels_;
+bool AudioClip::SetData(std::span<const float> in, int firstSample) {
+    if (firstSample < 0 || channels_ <= 0) return false;
+    const std::size_t start = static_cast<std::size_t>(firstSample) * channels_;
     if (start > data_.size()) return false;
     const std::size_t n = std::min(in.size(), data_.size() - start);
     std::copy_n(in.begin(), n, data_.begin() + static_cast<std::ptrdiff_t>(start));

@@ -18,8 +18,8 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     float length() const { return frequency_ > 0 ? static_cast<float>(samples()) / frequency_ : 0.0f; }
-    bool GetData(std::span<float> out, int offsetSamples) const;
-    bool SetData(std::span<const float> in, int offsetSamples);
+    bool GetData(std::span<float> out, int firstSample) const;
+    bool SetData(std::span<const float> in, int firstSample);
     const std::vector<float>& data() const { return data_; }
 
     // RIFF/WAVE PCM (8 or 16 bit); null for anything else. Sizes are checked against the bytes.

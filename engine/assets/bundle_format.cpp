@@ -109,11 +109,11 @@ std::optional<BundleTable> ParseBundle(std::span<const std::uint8_t> bytes, std:
 
 std::vector<std::uint8_t> WriteBundle(std::string_view bundle_name, const std::vector<BundleEntry>& entries) {
     constexpr std::size_t kMax = 0xffffffffu;
-    if (bundle_name.size() > kMax || entries.size() > kMax) throw ArgumentException("bundle too large for the format");
+    if (bundle_name.size() > kMax || entries.size() > kMax) throw ArgumentError("bundle too large for the format");
     std::size_t size = kHeaderMinSize + bundle_name.size();
     for (const auto& e : entries) {
         if (e.name.size() > kMax || e.path.size() > kMax || e.payload.size() > kMax) {
-            throw ArgumentException("bundle entry too large for the format: " + e.name);
+            throw ArgumentError("bundle entry too large for the format: " + e.name);
         }
         size += kMinEntrySize + e.name.size() + e.path.size() + e.payload.size();
     }

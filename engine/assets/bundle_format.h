@@ -33,7 +33,7 @@ inline constexpr std::uint16_t kBundleFormatVersion = 1;
 enum class BundleEntryType : std::uint8_t {
     Binary = 0,    // raw bytes, loaded as a TextAsset (the engine's "bytes" asset)
     Text = 1,      // UTF-8 text, loaded as a TextAsset
-    Manifest = 2,  // a dependency manifest (AssetBundleManifest payload)
+    Manifest = 2,  // a dependency manifest (BundleManifest payload)
 };
 bool IsKnownEntryType(std::uint8_t type);
 

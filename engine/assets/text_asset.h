@@ -15,7 +15,7 @@ public:
     const std::string& bytes() const noexcept { return bytes_; }
     // The bytes as UTF-8 text, without a leading byte-order mark.
     std::string_view text() const noexcept;
-    std::size_t dataSize() const noexcept { return bytes_.size(); }
+    std::size_t size() const noexcept { return bytes_.size(); }
     void set_bytes(std::string bytes) { bytes_ = std::move(bytes); released_ = false; }
 
     // Frees the bytes; the asset stays a valid, empty object.

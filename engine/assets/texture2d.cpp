@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<std::uint64_t> g_max_pixels{Texture2D::kDefaultMaxPixelCount};
 
-// Byte to channel, as Color32 converts: b / 255.
+// Byte to channel, as Rgba8 converts: b / 255.
 constexpr std::array<float, 256> kUnit = [] {
     std::array<float, 256> t{};
     for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i) / 255.0f;
@@ -45,10 +45,10 @@ void Texture2D::SetMaxPixelCount(std::uint64_t pixels) {
 
 void Texture2D::CheckSize(int width, int height) {
     if (width < 1 || height < 1)
-        throw ArgumentException("texture size must be at least 1 x 1, not " + std::to_string(width) + " x " +
+        throw ArgumentError("texture size must be at least 1 x 1, not " + std::to_string(width) + " x " +
                                 std::to_string(height));
     if (std::uint64_t(width) * std::uint64_t(height) > maxPixelCount())
-        throw ArgumentException("texture size " + std::to_string(width) + " x " + std::to_string(height) +
+        throw ArgumentError("texture size " + std::to_string(width) + " x " + std::to_string(height) +
                                 " is above the limit of " + std::to_string(maxPixelCount()) + " pixels");
 }
 
@@ -94,7 +94,7 @@ std::size_t Texture2D::rawChainSize() const {
 }
 
 void Texture2D::RequireReadable(const char* what) const {
-    if (!readable_) throw InvalidOperationException(std::string(what) + ": the texture is not readable");
+    if (!readable_) throw InvalidStateError(std::string(what) + ": the texture is not readable");
 }
 
 std::uint8_t* Texture2D::WritableBytes() {
@@ -152,13 +152,13 @@ image::DecodeStatus Texture2D::LoadImageWithReport(std::span<const std::uint8_t>
     return status;
 }
 
-bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable) {
+bool Texture2D::Decode(std::span<const std::uint8_t> bytes, bool markNonReadable) {
     return LoadImageWithReport(bytes, markNonReadable, nullptr) == image::DecodeStatus::Ok;
 }
 
 std::unique_ptr<Texture2D> Texture2D::FromImage(std::span<const std::uint8_t> bytes, bool mipChain) {
     auto texture = std::make_unique<Texture2D>(1, 1, PixelFormat::Rgba8888, mipChain);
-    if (!texture->LoadImage(bytes)) return nullptr;
+    if (!texture->Decode(bytes)) return nullptr;
     return texture;
 }
 
@@ -203,7 +203,7 @@ bool Texture2D::ReadImageSize(std::span<const std::uint8_t> b, int& width, int& 
 void Texture2D::LoadRawPixels(std::span<const std::uint8_t> bytes) {
     const std::size_t base = rawSize();
     if (bytes.size() != base && !(mipChain_ && bytes.size() == rawChainSize()))
-        throw ArgumentException("raw pixel data of " + std::to_string(bytes.size()) + " bytes does not fit a " +
+        throw ArgumentError("raw pixel data of " + std::to_string(bytes.size()) + " bytes does not fit a " +
                                 std::to_string(width_) + " x " + std::to_string(height_) + " texture (" +
                                 std::to_string(base) + " bytes" +
                                 (mipChain_ ? ", or " + std::to_string(rawChainSize()) + " with its mip chain" : "") +
@@ -232,21 +232,21 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     std::uint8_t* p = WritableBytes() + (std::size_t(y) * std::size_t(width_) + std::size_t(x)) * BytesPerPixel(format_);
     switch (format_) {
         case PixelFormat::Rgba8888:
-            p[3] = Color32::ToByte(color.a);
+            p[3] = Rgba8::ToByte(color.a);
             [[fallthrough]];
         case PixelFormat::Rgb888:
-            p[0] = Color32::ToByte(color.r);
-            p[1] = Color32::ToByte(color.g);
-            p[2] = Color32::ToByte(color.b);
+            p[0] = Rgba8::ToByte(color.r);
+            p[1] = Rgba8::ToByte(color.g);
+            p[2] = Rgba8::ToByte(color.b);
             break;
-        case PixelFormat::A8: p[0] = Color32::ToByte(color.a); break;
+        case PixelFormat::A8: p[0] = Rgba8::ToByte(color.a); break;
     }
 }
 
 std::vector<Color> Texture2D::GetPixelBlock(int x, int y, int blockWidth, int blockHeight) const {
     RequireReadable("reading pixels");
     if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > width_ - x || blockHeight > height_ - y)
-        throw ArgumentException("the pixel block leaves the texture");
+        throw ArgumentError("the pixel block leaves the texture");
     std::vector<Color> out;
     out.reserve(std::size_t(blockWidth) * std::size_t(blockHeight));
     const std::uint8_t* bytes = ReadBytes();
@@ -258,9 +258,9 @@ std::vector<Color> Texture2D::GetPixelBlock(int x, int y, int blockWidth, int bl
 void Texture2D::SetPixelBlock(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors) {
     RequireReadable("setting pixels");
     if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > width_ - x || blockHeight > height_ - y)
-        throw ArgumentException("the pixel block leaves the texture");
+        throw ArgumentError("the pixel block leaves the texture");
     if (colors.size() < std::size_t(blockWidth) * std::size_t(blockHeight))
-        throw ArgumentException("fewer colours than the pixel block holds");
+        throw ArgumentError("fewer colours than the pixel block holds");
     for (int j = 0; j < blockHeight; ++j)
         for (int i = 0; i < blockWidth; ++i) SetPixel(x + i, y + j, colors[std::size_t(j) * blockWidth + i]);
 }
@@ -269,7 +269,7 @@ void Texture2D::CopyFromTopRowFirst(std::span<const std::uint8_t> rgba, int srcW
                                     int srcY, int blockWidth, int blockHeight, int destX, int destY) {
     RequireReadable("copying pixels");
     if (srcWidth < 0 || srcHeight < 0 || rgba.size() < std::size_t(srcWidth) * std::size_t(srcHeight) * 4)
-        throw ArgumentException("the source buffer is smaller than its size says");
+        throw ArgumentError("the source buffer is smaller than its size says");
     std::uint8_t* out = nullptr;
     const int bpp = BytesPerPixel(format_);
     for (int j = 0; j < blockHeight; ++j) {

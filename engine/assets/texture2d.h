@@ -34,7 +34,7 @@ enum class SampleFilter { Point, Bilinear };
 
 class Texture2D : public Object {
 public:
-    // A texture of width x height RGBA pixels, all zero. Throws ArgumentException when a side is
+    // A texture of width x height RGBA pixels, all zero. Throws ArgumentError when a side is
     // below 1 or width x height is above the cap.
     Texture2D(int width, int height) : Texture2D(width, height, PixelFormat::Rgba8888, false) {}
     // `mipChain` is the mip-level flag: no smaller levels are stored, but the count is reported.
@@ -50,15 +50,15 @@ public:
     SampleFilter filter() const { return filter_; }
     void set_filter(SampleFilter filter) { filter_ = filter; }
 
-    // The bytes of the last successful LoadImage (empty before one).
+    // The bytes of the last successful Decode (empty before one).
     const std::vector<std::uint8_t>& encoded() const { return encoded_; }
 
     // Decodes PNG or JPEG bytes into this texture, which takes the image's size and a format
     // from it (RGBA for a PNG with alpha or transparency, RGB otherwise); the mip flag is kept.
     // The result is applied; `markNonReadable` then drops the readable copy. False, with the
     // texture unchanged, when the bytes are not a whole PNG or JPEG or the image is above the cap.
-    bool LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable = false);
-    // As LoadImage, with the decoder's status and report.
+    bool Decode(std::span<const std::uint8_t> bytes, bool markNonReadable = false);
+    // As Decode, with the decoder's status and report.
     image::DecodeStatus LoadImageWithReport(std::span<const std::uint8_t> bytes, bool markNonReadable,
                                             image::DecodeReport* report);
     // A new texture from PNG or JPEG bytes; null when they do not decode.
@@ -68,25 +68,25 @@ public:
 
     // Raw pixels in this texture's format and size, bottom row first. The length must be
     // width x height x bytes per pixel (or, with the mip flag, the whole chain's length, whose
-    // smaller levels are ignored); otherwise ArgumentException and the texture is unchanged.
+    // smaller levels are ignored); otherwise ArgumentError and the texture is unchanged.
     // The result is applied and readable.
     void LoadRawPixels(std::span<const std::uint8_t> bytes);
     // Bytes a raw load of this texture needs: without and with the mip chain.
     std::size_t rawSize() const;
     std::size_t rawChainSize() const;
-    // The readable copy's bytes. InvalidOperationException when not readable.
+    // The readable copy's bytes. InvalidStateError when not readable.
     std::span<const std::uint8_t> rawPixels() const;
 
     // One texel. x and y wrap (repeat) into the texture. Reads the readable copy, or the applied
     // copy when the texture is not readable. RGB reads alpha 1; alpha-only reads white.
     Color GetPixel(int x, int y) const;
-    // Writes one texel of the readable copy (channels rounded as Color32 does); writes outside
-    // the texture are ignored. InvalidOperationException when not readable.
+    // Writes one texel of the readable copy (channels rounded as Rgba8 does); writes outside
+    // the texture are ignored. InvalidStateError when not readable.
     void SetPixel(int x, int y, Color color);
     // A block of texels, rows bottom first. The block must lie inside the texture
-    // (ArgumentException otherwise); InvalidOperationException when not readable.
+    // (ArgumentError otherwise); InvalidStateError when not readable.
     std::vector<Color> GetPixelBlock(int x, int y, int blockWidth, int blockHeight) const;
-    // `colors` holds blockWidth x blockHeight colours, rows bottom first (ArgumentException
+    // `colors` holds blockWidth x blockHeight colours, rows bottom first (ArgumentError
     // when it holds fewer or the block leaves the texture).
     void SetPixelBlock(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors);
     // Copies a block of an RGBA buffer stored top row first (the screen, a render texture) into
@@ -96,14 +96,14 @@ public:
                              int blockWidth, int blockHeight, int destX, int destY);
 
     // Makes sampling see the readable copy; `makeNonReadable` then drops it.
-    // InvalidOperationException when not readable.
+    // InvalidStateError when not readable.
     void Apply(bool makeNonReadable = false);
     // Drops the readable copy (the applied copy stays).
     void MarkNonReadable() { readable_.reset(); }
     // New size and format, every texel zero, readable and applied. Same rules as the constructor.
     void Resize(int width, int height, PixelFormat format, bool mipChain);
 
-    // Encoders of the readable copy; empty on failure. InvalidOperationException when not
+    // Encoders of the readable copy; empty on failure. InvalidStateError when not
     // readable. JPEG drops alpha (an alpha-only texture is written as grey levels of its alpha).
     std::vector<std::uint8_t> EncodePng() const;
     std::vector<std::uint8_t> EncodeJpeg(int quality = 75) const;

@@ -16,11 +16,11 @@ private:
     std::string stack_;
 };
 
-class ArgumentException : public Exception { using Exception::Exception; };
-class NullReferenceException : public Exception { using Exception::Exception; };
-class InvalidOperationException : public Exception { using Exception::Exception; };
-class IOException : public Exception { using Exception::Exception; };
-class FormatException : public Exception { using Exception::Exception; };
+class ArgumentError : public Exception { using Exception::Exception; };
+class NullObjectError : public Exception { using Exception::Exception; };
+class InvalidStateError : public Exception { using Exception::Exception; };
+class IoError : public Exception { using Exception::Exception; };
+class FormatError : public Exception { using Exception::Exception; };
 
 // Message and stack text of any exception, for the "{0}\n{1}" log lines.
 inline std::string ExceptionMessage(const std::exception& e) { return e.what(); }

@@ -29,7 +29,7 @@ void WriteStderr(const LogMessage& m) {
     std::string line;
     line.reserve(m.text.size() + 16);
     line += '[';
-    line += LogTypeName(m.type);
+    line += LogLevelName(m.type);
     line += "] ";
     line += m.text;
     if (!m.stack.empty()) {
@@ -43,24 +43,24 @@ void WriteStderr(const LogMessage& m) {
 
 }  // namespace
 
-std::string_view LogTypeName(LogType type) {
+std::string_view LogLevelName(LogLevel type) {
     switch (type) {
-        case LogType::Error: return "error";
-        case LogType::Assert: return "assert";
-        case LogType::Warning: return "warning";
-        case LogType::Log: return "info";
-        case LogType::Exception: return "exception";
+        case LogLevel::Error: return "error";
+        case LogLevel::Assert: return "assert";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Info: return "info";
+        case LogLevel::Exception: return "exception";
     }
     return "info";
 }
 
-void Log::Info(std::string_view text) { Write(LogType::Log, text); }
-void Log::Warning(std::string_view text) { Write(LogType::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogType::Error, text); }
-void Log::Assert(std::string_view text) { Write(LogType::Assert, text); }
-void Log::Exception(std::string_view text, std::string_view stack) { Write(LogType::Exception, text, stack); }
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Assert(std::string_view text) { Write(LogLevel::Assert, text); }
+void Log::Exception(std::string_view text, std::string_view stack) { Write(LogLevel::Exception, text, stack); }
 
-void Log::Write(LogType type, std::string_view text, std::string_view stack) {
+void Log::Write(LogLevel type, std::string_view text, std::string_view stack) {
     LogMessage message{type, std::string(text), std::string(stack)};
     auto& s = State();
     Sink sink;
@@ -95,7 +95,7 @@ void Log::Write(LogType type, std::string_view text, std::string_view stack) {
     }
 }
 
-int Log::AddMessageReceived(Hook hook) {
+int Log::AddLogHook(Hook hook) {
     auto& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     int token = s.next_token++;
@@ -103,7 +103,7 @@ int Log::AddMessageReceived(Hook hook) {
     return token;
 }
 
-void Log::RemoveMessageReceived(int token) {
+void Log::RemoveLogHook(int token) {
     auto& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (auto it = s.hooks.begin(); it != s.hooks.end(); ++it) {
@@ -162,14 +162,14 @@ bool LogCapture::Contains(std::string_view fragment) const {
     return false;
 }
 
-bool LogCapture::Contains(LogType type, std::string_view fragment) const {
+bool LogCapture::Contains(LogLevel type, std::string_view fragment) const {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& m : messages_)
         if (m.type == type && m.text.find(fragment) != std::string::npos) return true;
     return false;
 }
 
-std::size_t LogCapture::Count(LogType type) const {
+std::size_t LogCapture::Count(LogLevel type) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t n = 0;
     for (auto& m : messages_) n += m.type == type;

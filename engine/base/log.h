@@ -9,12 +9,12 @@
 
 namespace engine {
 
-enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+enum class LogLevel { Error = 0, Assert = 1, Warning = 2, Info = 3, Exception = 4 };
 
-std::string_view LogTypeName(LogType type);
+std::string_view LogLevelName(LogLevel type);
 
 struct LogMessage {
-    LogType type = LogType::Log;
+    LogLevel type = LogLevel::Info;
     std::string text;
     std::string stack;
 };
@@ -26,14 +26,14 @@ public:
     static void Error(std::string_view text);
     static void Assert(std::string_view text);
     static void Exception(std::string_view text, std::string_view stack = {});
-    static void Write(LogType type, std::string_view text, std::string_view stack = {});
+    static void Write(LogLevel type, std::string_view text, std::string_view stack = {});
 
     // Message-received hook: called on the logging thread after the message is written.
     // A message logged from inside a hook reaches the sinks but not the hooks again, so a hook
     // that re-logs errors cannot loop.
-    using Hook = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
-    static int AddMessageReceived(Hook hook);
-    static void RemoveMessageReceived(int token);
+    using Hook = std::function<void(const std::string& text, const std::string& stack, LogLevel type)>;
+    static int AddLogHook(Hook hook);
+    static void RemoveLogHook(int token);
 
     // Where messages go when no capture is active. Default: one line per message on stderr.
     using Sink = std::function<void(const LogMessage&)>;
@@ -52,8 +52,8 @@ public:
 
     std::vector<LogMessage> Messages() const;
     bool Contains(std::string_view fragment) const;
-    bool Contains(LogType type, std::string_view fragment) const;
-    std::size_t Count(LogType type) const;
+    bool Contains(LogLevel type, std::string_view fragment) const;
+    std::size_t Count(LogLevel type) const;
     std::size_t Count() const;
     void Clear();
 

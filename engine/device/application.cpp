@@ -14,8 +14,8 @@ struct Settings {
     std::string persistent_path;
     std::string cache_path;
     std::string version = "1.0";
-    RuntimePlatform platform = RuntimePlatform::Android;
-    SystemLanguage language = SystemLanguage::ChineseSimplified;
+    HostPlatform platform = HostPlatform::Android;
+    Language language = Language::SimplifiedChinese;
     NetworkReach reach = NetworkReach::LocalNetwork;
     int target_frame_rate = 30;
     bool run_in_background = false;
@@ -38,38 +38,38 @@ void Write(std::string& field, std::string value) {
 }
 }  // namespace
 
-std::string Application::dataPath() { return Read(S().data_path); }
-std::string Application::streamingAssetsPath() { return Read(S().streaming_path); }
-std::string Application::persistentDataPath() { return Read(S().persistent_path); }
-std::string Application::temporaryCachePath() { return Read(S().cache_path); }
-void Application::SetDataPath(std::string path) { Write(S().data_path, std::move(path)); }
-void Application::SetStreamingAssetsPath(std::string path) { Write(S().streaming_path, std::move(path)); }
-void Application::SetPersistentDataPath(std::string path) { Write(S().persistent_path, std::move(path)); }
-void Application::SetTemporaryCachePath(std::string path) { Write(S().cache_path, std::move(path)); }
+std::string Application::dataFolder() { return Read(S().data_path); }
+std::string Application::readOnlyFolder() { return Read(S().streaming_path); }
+std::string Application::writableFolder() { return Read(S().persistent_path); }
+std::string Application::cacheFolder() { return Read(S().cache_path); }
+void Application::SetDataFolder(std::string path) { Write(S().data_path, std::move(path)); }
+void Application::SetReadOnlyFolder(std::string path) { Write(S().streaming_path, std::move(path)); }
+void Application::SetWritableFolder(std::string path) { Write(S().persistent_path, std::move(path)); }
+void Application::SetCacheFolder(std::string path) { Write(S().cache_path, std::move(path)); }
 
-RuntimePlatform Application::platform() {
+HostPlatform Application::platform() {
     std::lock_guard lock(S().mutex);
     return S().platform;
 }
-void Application::SetPlatform(RuntimePlatform platform) {
+void Application::SetPlatform(HostPlatform platform) {
     std::lock_guard lock(S().mutex);
     S().platform = platform;
 }
-bool Application::isMobilePlatform() {
-    RuntimePlatform p = platform();
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+bool Application::onPhone() {
+    HostPlatform p = platform();
+    return p == HostPlatform::Android || p == HostPlatform::Ios;
 }
-bool Application::isPlaying() {
+bool Application::running() {
     Player* p = Player::current();
     return p && !p->hasQuit();
 }
 std::string Application::version() { return Read(S().version); }
 void Application::SetVersion(std::string version) { Write(S().version, std::move(version)); }
-SystemLanguage Application::systemLanguage() {
+Language Application::language() {
     std::lock_guard lock(S().mutex);
     return S().language;
 }
-void Application::SetSystemLanguage(SystemLanguage language) {
+void Application::SetLanguage(Language language) {
     std::lock_guard lock(S().mutex);
     S().language = language;
 }
@@ -90,11 +90,11 @@ void Application::set_targetFrameRate(int fps) {
     std::lock_guard lock(S().mutex);
     S().target_frame_rate = fps;
 }
-bool Application::runInBackground() {
+bool Application::keepsRunningInBackground() {
     std::lock_guard lock(S().mutex);
     return S().run_in_background;
 }
-void Application::set_runInBackground(bool value) {
+void Application::set_keepsRunningInBackground(bool value) {
     std::lock_guard lock(S().mutex);
     S().run_in_background = value;
 }
@@ -112,8 +112,8 @@ void Application::Reset() {
         s.persistent_path.clear();
         s.cache_path.clear();
         s.version = "1.0";
-        s.platform = RuntimePlatform::Android;
-        s.language = SystemLanguage::ChineseSimplified;
+        s.platform = HostPlatform::Android;
+        s.language = Language::SimplifiedChinese;
         s.reach = NetworkReach::LocalNetwork;
         s.target_frame_rate = 30;
         s.run_in_background = false;

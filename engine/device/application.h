@@ -5,23 +5,23 @@
 
 namespace engine {
 
-enum class RuntimePlatform {
-    OSXEditor = 0,
-    OSXPlayer = 1,
-    WindowsPlayer = 2,
-    WindowsEditor = 7,
-    IPhonePlayer = 8,
+enum class HostPlatform {
+    MacTool = 0,
+    Mac = 1,
+    Windows = 2,
+    WindowsTool = 7,
+    Ios = 8,
     Android = 11,
-    LinuxPlayer = 13,
-    LinuxEditor = 16,
-    WebGLPlayer = 17,
+    Linux = 13,
+    LinuxTool = 16,
+    Browser = 17,
 };
 
-enum class SystemLanguage {
+enum class Language {
     Chinese = 6,
     English = 10,
-    ChineseSimplified = 40,
-    ChineseTraditional = 41,
+    SimplifiedChinese = 40,
+    TraditionalChinese = 41,
     Unknown = 42,
 };
 
@@ -31,27 +31,27 @@ enum class NetworkReach { None = 0, CarrierData = 1, LocalNetwork = 2 };
 class Application {
 public:
     // The application data folder (the content folder).
-    static std::string dataPath();
+    static std::string dataFolder();
     // The read-only data folder shipped with the application.
-    static std::string streamingAssetsPath();
+    static std::string readOnlyFolder();
     // The writable data folder.
-    static std::string persistentDataPath();
-    static std::string temporaryCachePath();
-    static void SetDataPath(std::string path);
-    static void SetStreamingAssetsPath(std::string path);
-    static void SetPersistentDataPath(std::string path);
-    static void SetTemporaryCachePath(std::string path);
+    static std::string writableFolder();
+    static std::string cacheFolder();
+    static void SetDataFolder(std::string path);
+    static void SetReadOnlyFolder(std::string path);
+    static void SetWritableFolder(std::string path);
+    static void SetCacheFolder(std::string path);
 
-    static RuntimePlatform platform();
-    static void SetPlatform(RuntimePlatform platform);
+    static HostPlatform platform();
+    static void SetPlatform(HostPlatform platform);
     static bool isEditor() { return false; }
-    static bool isMobilePlatform();
+    static bool onPhone();
     // True while a Player exists and has not quit.
-    static bool isPlaying();
+    static bool running();
     static std::string version();
     static void SetVersion(std::string version);
-    static SystemLanguage systemLanguage();
-    static void SetSystemLanguage(SystemLanguage language);
+    static Language language();
+    static void SetLanguage(Language language);
     // A local network until a test or the program says otherwise.
     static NetworkReach networkReach();
     static void SetNetworkReach(NetworkReach reach);
@@ -59,8 +59,8 @@ public:
     // Frames per second the Player paces at; <= 0 means the default of 30.
     static int targetFrameRate();
     static void set_targetFrameRate(int fps);
-    static bool runInBackground();
-    static void set_runInBackground(bool value);
+    static bool keepsRunningInBackground();
+    static void set_keepsRunningInBackground(bool value);
 
     // Asks the Player to quit at the end of the current frame. Async-signal-safe (one atomic
     // store), so a signal handler may call it.

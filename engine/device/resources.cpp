@@ -56,14 +56,14 @@ void Resources::SetRoot(std::string folder) {
 
 std::string Resources::root() {
     if (!S().root.empty()) return S().root;
-    std::string data = Application::dataPath();
+    std::string data = Application::dataFolder();
     if (data.empty()) return "Resources";
     return (std::filesystem::path(data) / "Resources").string();
 }
 
 Ref<TextAsset> Resources::Load(std::string_view name) {
     if (!SafeName(name)) {
-        Log::Error(Format("Resources.Load: refused resource name '{0}'", name));
+        Log::Error(Format("Built-in resource: refused resource name '{0}'", name));
         return nullptr;
     }
     State& s = S();
@@ -80,13 +80,13 @@ Ref<TextAsset> Resources::Load(std::string_view name) {
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         auto size = std::filesystem::file_size(file, ec);
         if (ec || size > kMaxResourceBytes) {
-            Log::Error(Format("Resources.Load: '{0}' is unreadable or too large", file.string()));
+            Log::Error(Format("Built-in resource: '{0}' is unreadable or too large", file.string()));
             return nullptr;
         }
         std::ifstream in(file, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in && !in.eof()) {
-            Log::Error(Format("Resources.Load: could not read '{0}'", file.string()));
+            Log::Error(Format("Built-in resource: could not read '{0}'", file.string()));
             return nullptr;
         }
         std::string leaf = std::filesystem::path(key).filename().string();
@@ -98,7 +98,7 @@ Ref<TextAsset> Resources::Load(std::string_view name) {
     return nullptr;
 }
 
-void Resources::UnloadAsset(TextAsset* asset) {
+void Resources::Forget(TextAsset* asset) {
     if (!asset) return;
     asset->Release();
     for (auto it = S().cache.begin(); it != S().cache.end();) {
@@ -110,7 +110,7 @@ void Resources::UnloadAsset(TextAsset* asset) {
     }
 }
 
-void Resources::UnloadUnusedAssets() {
+void Resources::ForgetAll() {
     for (auto it = S().cache.begin(); it != S().cache.end();) {
         if (!it->second || it->second->released()) {
             it = S().cache.erase(it);

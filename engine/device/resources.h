@@ -1,5 +1,5 @@
 #pragma once
-// Built-in resources: files under <Application::dataPath()>/Resources. A resource's name is its
+// Built-in resources: files under <Application::dataFolder()>/Resources. A resource's name is its
 // path relative to that folder without the extension ("versioninfo" -> versioninfo.json or
 // .txt, "ui/main" -> ui/main.lua). Loads are cached by name until unloaded. Main thread only.
 #include <string>
@@ -16,9 +16,9 @@ public:
     // are refused with an error line.
     static Ref<TextAsset> Load(std::string_view name);
     // Releases the asset's bytes and forgets it; the next Load reads the file again.
-    static void UnloadAsset(TextAsset* asset);
-    static void UnloadUnusedAssets();
-    // The folder searched; empty means <dataPath>/Resources.
+    static void Forget(TextAsset* asset);
+    static void ForgetAll();
+    // The folder searched; empty means <dataFolder>/Resources.
     static void SetRoot(std::string folder);
     static std::string root();
 };

@@ -12,10 +12,10 @@ namespace engine {
 namespace {
 
 constexpr int kMaxTouches = 32;
-constexpr int kMouseButtons = 7;  // Mouse0 .. Mouse6
+constexpr int kMouseButtons = 7;  // MouseLeft .. MouseButton6
 
 struct State {
-    std::bitset<KeyCode::MaxCode> held, down, up;
+    std::bitset<Keys::MaxCode> held, down, up;
     Vector2 mouse;
     Vector2 mouse_delta;
     Vector2 scroll;
@@ -30,9 +30,9 @@ State& S() {
     return *s;
 }
 
-bool InRange(int code) { return code >= 0 && code < KeyCode::MaxCode; }
+bool InRange(int code) { return code >= 0 && code < Keys::MaxCode; }
 
-int MouseCode(int button) { return button >= 0 && button < kMouseButtons ? KeyCode::Mouse0 + button : -1; }
+int MouseCode(int button) { return button >= 0 && button < kMouseButtons ? Keys::MouseLeft + button : -1; }
 
 void Press(State& s, int code) {
     if (!InRange(code)) return;
@@ -61,45 +61,45 @@ float KeyAxis(const State& s, int plus1, int plus2, int minus1, int minus2) {
 
 }  // namespace
 
-bool Input::GetKey(int keyCode) { return InRange(keyCode) && S().held[keyCode]; }
-bool Input::GetKeyDown(int keyCode) { return InRange(keyCode) && S().down[keyCode]; }
-bool Input::GetKeyUp(int keyCode) { return InRange(keyCode) && S().up[keyCode]; }
-bool Input::GetMouseButton(int button) { return button >= 0 && button <= 2 && GetKey(MouseCode(button)); }
-bool Input::GetMouseButtonDown(int button) { return button >= 0 && button <= 2 && GetKeyDown(MouseCode(button)); }
-bool Input::GetMouseButtonUp(int button) { return button >= 0 && button <= 2 && GetKeyUp(MouseCode(button)); }
-bool Input::anyKey() { return S().held.any(); }
-bool Input::anyKeyDown() { return S().down.any(); }
+bool Input::KeyHeld(int keyCode) { return InRange(keyCode) && S().held[keyCode]; }
+bool Input::KeyPressed(int keyCode) { return InRange(keyCode) && S().down[keyCode]; }
+bool Input::KeyReleased(int keyCode) { return InRange(keyCode) && S().up[keyCode]; }
+bool Input::ButtonHeld(int button) { return button >= 0 && button <= 2 && KeyHeld(MouseCode(button)); }
+bool Input::ButtonPressed(int button) { return button >= 0 && button <= 2 && KeyPressed(MouseCode(button)); }
+bool Input::ButtonReleased(int button) { return button >= 0 && button <= 2 && KeyReleased(MouseCode(button)); }
+bool Input::anyHeld() { return S().held.any(); }
+bool Input::anyPressed() { return S().down.any(); }
 
 Vector3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
+Vector2 Input::scrollDelta() { return S().scroll; }
 
-float Input::GetAxisRaw(std::string_view axisName) {
+float Input::RawAxisValue(std::string_view axisName) {
     State& s = S();
-    if (axisName == "Mouse X") return s.mouse_delta.x * 0.1f;
-    if (axisName == "Mouse Y") return s.mouse_delta.y * 0.1f;
-    if (axisName == "Mouse ScrollWheel") return s.scroll.y * 0.1f;
-    if (axisName == "Horizontal") return KeyAxis(s, KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A);
-    if (axisName == "Vertical") return KeyAxis(s, KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S);
+    if (axisName == "PointerX") return s.mouse_delta.x * 0.1f;
+    if (axisName == "PointerY") return s.mouse_delta.y * 0.1f;
+    if (axisName == "Scroll") return s.scroll.y * 0.1f;
+    if (axisName == "Horizontal") return KeyAxis(s, Keys::Right, Keys::D, Keys::Left, Keys::A);
+    if (axisName == "Vertical") return KeyAxis(s, Keys::Up, Keys::W, Keys::Down, Keys::S);
     // Once per name, so a per-frame query does not flood the log.
     if (s.unknown_axes.insert(std::string(axisName)).second)
-        Log::Error(Format("Input Axis {0} is not setup.", axisName));
+        Log::Error(Format("Unknown input axis {0}", axisName));
     return 0.0f;
 }
 
-float Input::GetAxis(std::string_view axisName) { return GetAxisRaw(axisName); }
+float Input::AxisValue(std::string_view axisName) { return RawAxisValue(axisName); }
 
 int Input::touchCount() {
     int n = static_cast<int>(S().touches.size());
     return S().multi_touch ? n : (n > 0 ? 1 : 0);
 }
 
-Touch Input::GetTouch(int index) {
+Touch Input::TouchAt(int index) {
     if (index < 0 || index >= touchCount()) return Touch{};
     return S().touches[static_cast<std::size_t>(index)];
 }
 
-bool Input::multiTouchEnabled() { return S().multi_touch; }
-void Input::set_multiTouchEnabled(bool value) { S().multi_touch = value; }
+bool Input::multiTouch() { return S().multi_touch; }
+void Input::set_multiTouch(bool value) { S().multi_touch = value; }
 Gyroscope& Input::gyro() { return S().gyro; }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
@@ -111,7 +111,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
-        t.deltaPosition = {};
+        t.movement = {};
         t.deltaTime = deltaTime;
     }
     for (const InputEvent& e : events) {
@@ -131,15 +131,15 @@ void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
                 Vector2 p(e.x, e.y);
                 if (Touch* t = FindTouch(s, e.finger)) {
                     // The finger went down again without lifting: start it over.
-                    t->position = t->rawPosition = p;
-                    t->deltaPosition = {};
+                    t->position = t->unclampedPosition = p;
+                    t->movement = {};
                     t->phase = TouchPhase::Began;
                     break;
                 }
                 if (static_cast<int>(s.touches.size()) >= kMaxTouches) break;
                 Touch t;
                 t.fingerId = e.finger;
-                t.position = t.rawPosition = p;
+                t.position = t.unclampedPosition = p;
                 t.deltaTime = deltaTime;
                 t.phase = TouchPhase::Began;
                 s.touches.push_back(t);
@@ -151,8 +151,8 @@ void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
                 Touch* t = FindTouch(s, e.finger);
                 if (!t) break;
                 Vector2 p(e.x, e.y);
-                t->deltaPosition += p - t->position;
-                t->position = t->rawPosition = p;
+                t->movement += p - t->position;
+                t->position = t->unclampedPosition = p;
                 if (e.type == InputEvent::Type::TouchEnded) {
                     t->phase = TouchPhase::Ended;
                 } else if (e.type == InputEvent::Type::TouchCanceled) {

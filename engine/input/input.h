@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/input/input_source.h"
-#include "engine/input/key_code.h"
+#include "engine/input/keys.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
@@ -16,10 +16,10 @@ enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancele
 struct Touch {
     int fingerId = 0;
     Vector2 position;
-    Vector2 rawPosition;
-    Vector2 deltaPosition;  // since the previous frame
+    Vector2 unclampedPosition;
+    Vector2 movement;  // since the previous frame
     float deltaTime = 0;
-    int tapCount = 1;
+    int taps = 1;
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -27,42 +27,40 @@ struct Gyroscope {
     bool enabled = false;
     Quaternion attitude;
     Vector3 gravity{0, -1, 0};
-    Vector3 rotationRate;
-    Vector3 userAcceleration;
-    float updateInterval = 0.0167f;
+    Vector3 turnRate;
+    Vector3 acceleration;
+    float interval = 0.0167f;
 };
 
 class Input {
 public:
     // Held this frame / pressed this frame / released this frame. Codes outside 0..511 read
-    // false; Mouse0..Mouse2 read the mouse buttons.
-    static bool GetKey(int keyCode);
-    static bool GetKeyDown(int keyCode);
-    static bool GetKeyUp(int keyCode);
+    // false; MouseLeft, MouseRight and MouseMiddle read the mouse buttons.
+    static bool KeyHeld(int keyCode);
+    static bool KeyPressed(int keyCode);
+    static bool KeyReleased(int keyCode);
     // Buttons 0 left, 1 right, 2 middle; others read false.
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
-    static bool anyKey();
-    static bool anyKeyDown();
+    static bool ButtonHeld(int button);
+    static bool ButtonPressed(int button);
+    static bool ButtonReleased(int button);
+    static bool anyHeld();
+    static bool anyPressed();
 
     // Pixels from the bottom-left corner; z is 0.
     static Vector3 mousePosition();
-    static Vector2 mouseScrollDelta();
-    static bool mousePresent() { return true; }
-    // "Mouse X", "Mouse Y" (mouse movement x 0.1), "Mouse ScrollWheel" (scroll x 0.1),
+    static Vector2 scrollDelta();
+    // "PointerX", "PointerY" (mouse movement x 0.1), "Scroll" (scroll x 0.1),
     // "Horizontal", "Vertical" (arrow keys and WASD, -1..1). Unknown names log an error and read 0.
-    static float GetAxis(std::string_view axisName);
-    static float GetAxisRaw(std::string_view axisName);
+    static float AxisValue(std::string_view axisName);
+    static float RawAxisValue(std::string_view axisName);
 
     // Current touches in the order their fingers went down. With multi-touch off only the first
     // finger is reported.
     static int touchCount();
     // A default Touch for an index out of range.
-    static Touch GetTouch(int index);
-    static bool touchSupported() { return true; }
-    static bool multiTouchEnabled();
-    static void set_multiTouchEnabled(bool value);
+    static Touch TouchAt(int index);
+    static bool multiTouch();
+    static void set_multiTouch(bool value);
     static Gyroscope& gyro();
 
     // Phase 1: this frame's events. Touches that ended last frame are dropped, touches without

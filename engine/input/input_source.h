@@ -35,7 +35,7 @@ struct InputEvent {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // Appends the events of `frame` (Time::frameCount(), the first frame is 1) to `out`.
+    // Appends the events of `frame` (Time::frameNumber(), the first frame is 1) to `out`.
     virtual void Poll(int frame, std::vector<InputEvent>& out) = 0;
 };
 

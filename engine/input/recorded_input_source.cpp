@@ -8,7 +8,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "engine/input/key_code.h"
+#include "engine/input/keys.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 
@@ -105,7 +105,7 @@ std::string ParseLine(const std::vector<std::string_view>& t, RecordedInputSourc
     std::string_view verb = t[1];
     if (verb == "key") {
         if (t.size() != 4 || (t[2] != "down" && t[2] != "up")) return "expected 'key down|up <code>'";
-        if (!ParseInt(t[3], 0, KeyCode::MaxCode - 1, e.code)) return Format("bad key code '{0}' (0..511)", Printable(t[3]));
+        if (!ParseInt(t[3], 0, Keys::MaxCode - 1, e.code)) return Format("bad key code '{0}' (0..511)", Printable(t[3]));
         e.type = t[2] == "down" ? Type::KeyDown : Type::KeyUp;
         return {};
     }

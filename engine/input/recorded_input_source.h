@@ -6,7 +6,7 @@
 // first frame is 1); events of one frame apply in file order; lines need not be sorted.
 //
 //   <frame> key down <code>                  key code, 0..511 (letters are lower-case ASCII:
-//   <frame> key up <code>                    97 = a; Escape 27, Return 13, Space 32)
+//   <frame> key up <code>                    97 = a; Escape 27, Enter 13, Space 32)
 //   <frame> mouse down <button>              button 0 left, 1 right, 2 middle
 //   <frame> mouse up <button>
 //   <frame> mouse move <x> <y>               mouse position in pixels

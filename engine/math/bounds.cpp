@@ -6,7 +6,7 @@
 
 namespace engine {
 
-bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
+bool Bounds::HitBy(const Ray& ray, float& distance) const {
     float tmin = -std::numeric_limits<float>::infinity();
     float tmax = std::numeric_limits<float>::infinity();
     Vector3 mn = min(), mx = max();
@@ -18,8 +18,8 @@ bool Bounds::IntersectRay(const Ray& ray, float& distance) const {
         }
         float t1 = (mn[i] - o) / d, t2 = (mx[i] - o) / d;
         if (t1 > t2) std::swap(t1, t2);
-        tmin = Mathf::Max(tmin, t1);
-        tmax = Mathf::Min(tmax, t2);
+        tmin = MathUtil::Max(tmin, t1);
+        tmax = MathUtil::Min(tmax, t2);
         if (tmin > tmax) return false;
     }
     if (tmax < 0.0f) return false;

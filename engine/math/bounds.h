@@ -7,25 +7,25 @@ namespace engine {
 
 struct Bounds {
     Vector3 center;
-    Vector3 extents;
+    Vector3 halfSize;
 
     constexpr Bounds() = default;
-    Bounds(Vector3 c, Vector3 size) : center(c), extents(size * 0.5f) {}
+    Bounds(Vector3 c, Vector3 size) : center(c), halfSize(size * 0.5f) {}
 
-    Vector3 size() const { return extents * 2.0f; }
-    void set_size(Vector3 s) { extents = s * 0.5f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
+    Vector3 size() const { return halfSize * 2.0f; }
+    void set_size(Vector3 s) { halfSize = s * 0.5f; }
+    Vector3 min() const { return center - halfSize; }
+    Vector3 max() const { return center + halfSize; }
     void SetMinMax(Vector3 mn, Vector3 mx) {
-        extents = (mx - mn) * 0.5f;
-        center = mn + extents;
+        halfSize = (mx - mn) * 0.5f;
+        center = mn + halfSize;
     }
-    void Encapsulate(Vector3 p) { SetMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
-    void Encapsulate(const Bounds& b) {
-        Encapsulate(b.center - b.extents);
-        Encapsulate(b.center + b.extents);
+    void Grow(Vector3 p) { SetMinMax(Vector3::Min(min(), p), Vector3::Max(max(), p)); }
+    void Grow(const Bounds& b) {
+        Grow(b.center - b.halfSize);
+        Grow(b.center + b.halfSize);
     }
-    void Expand(float amount) { extents += Vector3(amount, amount, amount) * 0.5f; }
+    void Expand(float amount) { halfSize += Vector3(amount, amount, amount) * 0.5f; }
     bool Contains(Vector3 p) const {
         Vector3 a = min(), b = max();
         return p.x >= a.x && p.x <= b.x && p.y >= a.y && p.y <= b.y && p.z >= a.z && p.z <= b.z;
@@ -35,15 +35,15 @@ struct Bounds {
         return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
     }
     Vector3 ClosestPoint(Vector3 p) const { return Vector3::Min(Vector3::Max(p, min()), max()); }
-    float SqrDistance(Vector3 p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }
+    float DistanceSquared(Vector3 p) const { return (ClosestPoint(p) - p).lengthSquared(); }
     // Slab test; distance along the ray to the entry point (0 when the origin is inside).
-    bool IntersectRay(const Ray& ray, float& distance) const;
-    bool IntersectRay(const Ray& ray) const {
+    bool HitBy(const Ray& ray, float& distance) const;
+    bool HitBy(const Ray& ray) const {
         float d;
-        return IntersectRay(ray, d);
+        return HitBy(ray, d);
     }
 
-    friend bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
+    friend bool operator==(const Bounds& a, const Bounds& b) { return a.center == b.center && a.halfSize == b.halfSize; }
 };
 
 }  // namespace engine

@@ -4,10 +4,10 @@
 
 namespace engine {
 
-Color Color::HSVToRGB(float h, float s, float v) {
-    h = Mathf::Repeat(h, 1.0f) * 6.0f;
-    s = Mathf::Clamp01(s);
-    int sector = Mathf::Clamp(Mathf::FloorToInt(h), 0, 5);
+Color Color::FromHsv(float h, float s, float v) {
+    h = MathUtil::Wrap(h, 1.0f) * 6.0f;
+    s = MathUtil::Clamp01(s);
+    int sector = MathUtil::Clamp(MathUtil::FloorInt(h), 0, 5);
     float f = h - static_cast<float>(sector);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
@@ -20,9 +20,9 @@ Color Color::HSVToRGB(float h, float s, float v) {
     }
 }
 
-void Color::RGBToHSV(Color c, float& h, float& s, float& v) {
-    float mx = Mathf::Max(Mathf::Max(c.r, c.g), c.b);
-    float mn = Mathf::Min(Mathf::Min(c.r, c.g), c.b);
+void Color::ToHsv(Color c, float& h, float& s, float& v) {
+    float mx = MathUtil::Max(MathUtil::Max(c.r, c.g), c.b);
+    float mn = MathUtil::Min(MathUtil::Min(c.r, c.g), c.b);
     float d = mx - mn;
     v = mx;
     s = mx > 0 ? d / mx : 0;
@@ -41,10 +41,10 @@ void Color::RGBToHSV(Color c, float& h, float& s, float& v) {
     if (h < 0) h += 1;
 }
 
-Color32 Color32::Lerp(Color32 x, Color32 y, float t) {
-    t = Mathf::Clamp01(t);
+Rgba8 Rgba8::Lerp(Rgba8 x, Rgba8 y, float t) {
+    t = MathUtil::Clamp01(t);
     auto ch = [t](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(Mathf::Clamp(Mathf::RoundToInt(a + (b - a) * t), 0, 255));
+        return static_cast<std::uint8_t>(MathUtil::Clamp(MathUtil::RoundInt(a + (b - a) * t), 0, 255));
     };
     return {ch(x.r, y.r), ch(x.g, y.g), ch(x.b, y.b), ch(x.a, y.a)};
 }

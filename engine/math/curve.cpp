@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/math/mathf.h"
+#include "engine/math/math_util.h"
 
 namespace engine {
 
@@ -86,7 +86,7 @@ float Curve::Evaluate(float time) const {
     const float first = keys_.front().time, last = keys_.back().time, span = last - first;
     auto wrap = [&](CurveWrap mode, float endValue) -> float {
         if (mode == CurveWrap::Clamp || !std::isfinite(time)) return endValue;
-        const float t = mode == CurveWrap::Loop ? Mathf::Repeat(time - first, span) : Mathf::PingPong(time - first, span);
+        const float t = mode == CurveWrap::Loop ? MathUtil::Wrap(time - first, span) : MathUtil::Bounce(time - first, span);
         return EvaluateInside(first + t);
     };
     if (time < first) return wrap(wrapBefore_, keys_.front().value);
@@ -95,7 +95,7 @@ float Curve::Evaluate(float time) const {
 }
 
 float Curve::EvaluateInside(float time) const {
-    time = Mathf::Clamp(time, keys_.front().time, keys_.back().time);
+    time = MathUtil::Clamp(time, keys_.front().time, keys_.back().time);
     auto it = std::upper_bound(keys_.begin(), keys_.end(), CurveKey(time, 0), ByTime);
     std::size_t i = static_cast<std::size_t>(it - keys_.begin());
     i = i == 0 ? 0 : i - 1;

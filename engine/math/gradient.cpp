@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/mathf.h"
+#include "engine/math/math_util.h"
 
 namespace engine {
 
 namespace {
 
-float CleanTime(float t) { return std::isnan(t) ? 0.0f : Mathf::Clamp01(t); }
+float CleanTime(float t) { return std::isnan(t) ? 0.0f : MathUtil::Clamp01(t); }
 
 // Value of sorted keys at t, for any key type with a time; `get` reads a key's value, `mix`
 // interpolates two values.
@@ -49,7 +49,7 @@ Color Gradient::Evaluate(float time) const {
     Color rgb = Color::white();
     if (!colorKeys_.empty())
         rgb = Sample(colorKeys_, t, mode_, [](const ColorKey& k) { return k.color; },
-                     [](Color a, Color b, float s) { return Color::LerpUnclamped(a, b, s); });
+                     [](Color a, Color b, float s) { return Color::LerpFree(a, b, s); });
     float alpha = 1.0f;
     if (!alphaKeys_.empty())
         alpha = Sample(alphaKeys_, t, mode_, [](const AlphaKey& k) { return k.alpha; },

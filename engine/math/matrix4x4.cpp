@@ -26,12 +26,12 @@ void Matrix4x4::Set(int row, int column, float value) {
     if (float* e = Element(*this, row, column)) *e = value;
 }
 
-Vector4 Matrix4x4::GetColumn(int i) const { return {Get(0, i), Get(1, i), Get(2, i), Get(3, i)}; }
-Vector4 Matrix4x4::GetRow(int i) const { return {Get(i, 0), Get(i, 1), Get(i, 2), Get(i, 3)}; }
-void Matrix4x4::SetColumn(int i, Vector4 v) {
+Vector4 Matrix4x4::column(int i) const { return {Get(0, i), Get(1, i), Get(2, i), Get(3, i)}; }
+Vector4 Matrix4x4::row(int i) const { return {Get(i, 0), Get(i, 1), Get(i, 2), Get(i, 3)}; }
+void Matrix4x4::set_column(int i, Vector4 v) {
     for (int r = 0; r < 4; ++r) Set(r, i, v[r]);
 }
-void Matrix4x4::SetRow(int i, Vector4 v) {
+void Matrix4x4::set_row(int i, Vector4 v) {
     for (int c = 0; c < 4; ++c) Set(i, c, v[c]);
 }
 
@@ -43,7 +43,7 @@ Matrix4x4 Matrix4x4::Translate(Vector3 v) {
     return m;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) { return TRS(Vector3::zero(), q, Vector3::one()); }
+Matrix4x4 Matrix4x4::Rotate(Quaternion q) { return Compose(Vector3::zero(), q, Vector3::one()); }
 
 Matrix4x4 Matrix4x4::Scale(Vector3 v) {
     Matrix4x4 m = identity();
@@ -53,7 +53,7 @@ Matrix4x4 Matrix4x4::Scale(Vector3 v) {
     return m;
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s) {
+Matrix4x4 Matrix4x4::Compose(Vector3 pos, Quaternion q, Vector3 s) {
     Vector3 r = q * Vector3::right(), u = q * Vector3::up(), f = q * Vector3::forward();
     Matrix4x4 m;
     m.m00 = r.x * s.x; m.m10 = r.y * s.x; m.m20 = r.z * s.x;
@@ -66,7 +66,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s) {
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar) {
     Matrix4x4 m;
-    float f = 1.0f / std::tan(fov * Mathf::Deg2Rad * 0.5f);
+    float f = 1.0f / std::tan(fov * MathUtil::kRadPerDeg * 0.5f);
     float depth = zNear - zFar;
     m.m00 = aspect != 0.0f ? f / aspect : 0.0f;
     m.m11 = f;
@@ -90,8 +90,8 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
 }
 
 Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up) {
-    Quaternion q = Quaternion::LookRotation(to - from, up);
-    return TRS(from, q, Vector3::one());
+    Quaternion q = Quaternion::Facing(to - from, up);
+    return Compose(from, q, Vector3::one());
 }
 
 float Matrix4x4::determinant() const {
@@ -165,7 +165,7 @@ Matrix4x4 Matrix4x4::transpose() const {
 
 bool Matrix4x4::isIdentity() const { return *this == identity(); }
 
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
+Vector3 Matrix4x4::ProjectPoint(Vector3 p) const {
     float x = m00 * p.x + m01 * p.y + m02 * p.z + m03;
     float y = m10 * p.x + m11 * p.y + m12 * p.z + m13;
     float z = m20 * p.x + m21 * p.y + m22 * p.z + m23;
@@ -174,23 +174,23 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return {x / w, y / w, z / w};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
+Vector3 Matrix4x4::MapPoint(Vector3 p) const {
     return {m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13,
             m20 * p.x + m21 * p.y + m22 * p.z + m23};
 }
 
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
+Vector3 Matrix4x4::MapVector(Vector3 v) const {
     return {m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z, m20 * v.x + m21 * v.y + m22 * v.z};
 }
 
-Vector3 Matrix4x4::lossyScale() const {
+Vector3 Matrix4x4::worldScale() const {
     return {Vector3(m00, m10, m20).magnitude(), Vector3(m01, m11, m21).magnitude(),
             Vector3(m02, m12, m22).magnitude()};
 }
 
 Quaternion Matrix4x4::rotation() const {
     Vector3 f(m02, m12, m22), u(m01, m11, m21);
-    return Quaternion::LookRotation(f, u);
+    return Quaternion::Facing(f, u);
 }
 
 Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {

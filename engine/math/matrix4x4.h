@@ -17,15 +17,15 @@ struct Matrix4x4 {
     // Element by row and column; out-of-range indices read 0 and write nowhere.
     float Get(int row, int column) const;
     void Set(int row, int column, float value);
-    Vector4 GetColumn(int i) const;
-    Vector4 GetRow(int i) const;
-    void SetColumn(int i, Vector4 v);
-    void SetRow(int i, Vector4 v);
+    Vector4 column(int i) const;
+    Vector4 row(int i) const;
+    void set_column(int i, Vector4 v);
+    void set_row(int i, Vector4 v);
 
     static Matrix4x4 Translate(Vector3 v);
     static Matrix4x4 Rotate(Quaternion q);
     static Matrix4x4 Scale(Vector3 v);
-    static Matrix4x4 TRS(Vector3 pos, Quaternion q, Vector3 s);
+    static Matrix4x4 Compose(Vector3 pos, Quaternion q, Vector3 s);
     // Perspective projection (vertical field of view in degrees), clip z in [-1, 1].
     static Matrix4x4 Perspective(float fov, float aspect, float zNear, float zFar);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
@@ -40,12 +40,12 @@ struct Matrix4x4 {
     float determinant() const;
     bool isIdentity() const;
 
-    Vector3 MultiplyPoint(Vector3 p) const;  // with the projective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;
-    Vector3 MultiplyVector(Vector3 v) const;
-    Vector3 GetPosition() const { return {m03, m13, m23}; }
+    Vector3 ProjectPoint(Vector3 p) const;  // with the projective divide
+    Vector3 MapPoint(Vector3 p) const;
+    Vector3 MapVector(Vector3 v) const;
+    Vector3 translation() const { return {m03, m13, m23}; }
     Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    Vector3 worldScale() const;
 
     friend Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b);
     friend Vector4 operator*(const Matrix4x4& m, Vector4 v);

@@ -17,19 +17,19 @@ struct Plane {
     Plane(Vector3 a, Vector3 b, Vector3 c)
         : normal(Vector3::Cross(b - a, c - a).normalized()), distance(-Vector3::Dot(normal, a)) {}
 
-    float GetDistanceToPoint(Vector3 p) const { return Vector3::Dot(normal, p) + distance; }
-    bool GetSide(Vector3 p) const { return GetDistanceToPoint(p) > 0.0f; }
-    bool SameSide(Vector3 a, Vector3 b) const { return GetSide(a) == GetSide(b); }
-    Vector3 ClosestPointOnPlane(Vector3 p) const { return p - normal * GetDistanceToPoint(p); }
-    void SetNormalAndPosition(Vector3 n, Vector3 p) {
+    float SignedDistance(Vector3 p) const { return Vector3::Dot(normal, p) + distance; }
+    bool InFront(Vector3 p) const { return SignedDistance(p) > 0.0f; }
+    bool SameSideOf(Vector3 a, Vector3 b) const { return InFront(a) == InFront(b); }
+    Vector3 Nearest(Vector3 p) const { return p - normal * SignedDistance(p); }
+    void Place(Vector3 n, Vector3 p) {
         normal = n.normalized();
         distance = -Vector3::Dot(normal, p);
     }
-    Plane flipped() const { return Plane(-normal, -distance); }
-    void Flip() { *this = flipped(); }
+    Plane reversed() const { return Plane(-normal, -distance); }
+    void Reverse() { *this = reversed(); }
     // Distance along the ray to the plane; false when parallel or behind (enter is then the
     // signed distance, 0 when parallel).
-    bool Raycast(const Ray& ray, float& enter) const {
+    bool Hit(const Ray& ray, float& enter) const {
         float vdot = Vector3::Dot(ray.direction, normal);
         float ndot = -Vector3::Dot(ray.origin, normal) - distance;
         if (std::fabs(vdot) < 1e-6f) {

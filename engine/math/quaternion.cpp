@@ -6,8 +6,8 @@ namespace engine {
 
 namespace {
 
-constexpr double kDeg2Rad = 3.14159265358979323846 / 180.0;
-constexpr double kRad2Deg = 180.0 / 3.14159265358979323846;
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
 
 // Degrees folded into [0, 360); rounding that lands on 360 reads 0.
 float Wrap360(double degrees) {
@@ -57,7 +57,7 @@ Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
 }  // namespace
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    double hx = x * kDeg2Rad * 0.5, hy = y * kDeg2Rad * 0.5, hz = z * kDeg2Rad * 0.5;
+    double hx = x * kRadPerDeg * 0.5, hy = y * kRadPerDeg * 0.5, hz = z * kRadPerDeg * 0.5;
     double sx = std::sin(hx), cx = std::cos(hx);
     double sy = std::sin(hy), cy = std::cos(hy);
     double sz = std::sin(hz), cz = std::cos(hz);
@@ -69,7 +69,7 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     return {static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)};
 }
 
-Vector3 Quaternion::eulerAngles() const {
+Vector3 Quaternion::euler() const {
     Quaternion q = normalized();
     double x = q.x, y = q.y, z = q.z, w = q.w;
     double m12 = 2.0 * (y * z - w * x);
@@ -79,33 +79,33 @@ Vector3 Quaternion::eulerAngles() const {
         double m00 = 1.0 - 2.0 * (y * y + z * z);
         double m01 = 2.0 * (x * y - w * z);
         ex = m12 < 0 ? 90.0 : -90.0;
-        ey = m12 < 0 ? std::atan2(m01, m00) * kRad2Deg : std::atan2(-m01, m00) * kRad2Deg;
+        ey = m12 < 0 ? std::atan2(m01, m00) * kDegPerRad : std::atan2(-m01, m00) * kDegPerRad;
         ez = 0.0;
     } else {
         double m02 = 2.0 * (x * z + w * y);
         double m22 = 1.0 - 2.0 * (x * x + y * y);
         double m10 = 2.0 * (x * y + w * z);
         double m11 = 1.0 - 2.0 * (x * x + z * z);
-        ex = std::asin(-m12) * kRad2Deg;
-        ey = std::atan2(m02, m22) * kRad2Deg;
-        ez = std::atan2(m10, m11) * kRad2Deg;
+        ex = std::asin(-m12) * kDegPerRad;
+        ey = std::atan2(m02, m22) * kDegPerRad;
+        ez = std::atan2(m10, m11) * kDegPerRad;
     }
     return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
-Quaternion Quaternion::AngleAxis(float angle, Vector3 axis) {
+Quaternion Quaternion::FromAxisAngle(float angle, Vector3 axis) {
     Vector3 n = axis.normalized();
-    if (n.sqrMagnitude() == 0.0f) return identity();
-    double half = angle * kDeg2Rad * 0.5;
+    if (n.lengthSquared() == 0.0f) return identity();
+    double half = angle * kRadPerDeg * 0.5;
     double s = std::sin(half);
     return {static_cast<float>(n.x * s), static_cast<float>(n.y * s), static_cast<float>(n.z * s),
             static_cast<float>(std::cos(half))};
 }
 
-void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
+void Quaternion::ToAxisAngle(float& angle, Vector3& axis) const {
     Quaternion q = normalized();
-    double w = Mathf::Clamp(q.w, -1.0f, 1.0f);
-    angle = static_cast<float>(2.0 * std::acos(w) * kRad2Deg);
+    double w = MathUtil::Clamp(q.w, -1.0f, 1.0f);
+    angle = static_cast<float>(2.0 * std::acos(w) * kDegPerRad);
     double s = std::sqrt(1.0 - w * w);
     if (s < 1e-6) {
         axis = Vector3::right();
@@ -114,30 +114,30 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     }
 }
 
-Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
+Quaternion Quaternion::Facing(Vector3 forward, Vector3 upwards) {
     Vector3 f = forward.normalized();
-    if (f.sqrMagnitude() == 0.0f) return identity();
+    if (f.lengthSquared() == 0.0f) return identity();
     Vector3 r = Vector3::Cross(upwards, f);
-    if (r.sqrMagnitude() < 1e-12f) {
+    if (r.lengthSquared() < 1e-12f) {
         // Up parallel to forward: the shortest turn from +Z.
-        return FromToRotation(Vector3::forward(), f);
+        return Between(Vector3::forward(), f);
     }
     r = r.normalized();
     Vector3 u = Vector3::Cross(f, r);
     return FromBasis(r, u, f);
 }
 
-Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+Quaternion Quaternion::Between(Vector3 from, Vector3 to) {
     Vector3 a = from.normalized(), b = to.normalized();
-    if (a.sqrMagnitude() == 0.0f || b.sqrMagnitude() == 0.0f) return identity();
-    float d = Mathf::Clamp(Vector3::Dot(a, b), -1.0f, 1.0f);
+    if (a.lengthSquared() == 0.0f || b.lengthSquared() == 0.0f) return identity();
+    float d = MathUtil::Clamp(Vector3::Dot(a, b), -1.0f, 1.0f);
     if (d > 1.0f - 1e-6f) return identity();
     if (d < -1.0f + 1e-6f) {
         Vector3 axis = Vector3::Cross(Vector3::right(), a);
-        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
-        return AngleAxis(180.0f, axis);
+        if (axis.lengthSquared() < 1e-6f) axis = Vector3::Cross(Vector3::up(), a);
+        return FromAxisAngle(180.0f, axis);
     }
-    return AngleAxis(static_cast<float>(std::acos(d) * kRad2Deg), Vector3::Cross(a, b));
+    return FromAxisAngle(static_cast<float>(std::acos(d) * kDegPerRad), Vector3::Cross(a, b));
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
@@ -153,14 +153,14 @@ Quaternion Quaternion::Inverse(Quaternion q) {
 }
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
-    t = Mathf::Clamp01(t);
+    t = MathUtil::Clamp01(t);
     if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
     return Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpFree(a, b, MathUtil::Clamp01(t)); }
 
-Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+Quaternion Quaternion::SlerpFree(Quaternion a, Quaternion b, float t) {
     double d = Dot(a, b);
     if (d < 0) {
         b = {-b.x, -b.y, -b.z, -b.w};
@@ -183,13 +183,13 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
 float Quaternion::Angle(Quaternion a, Quaternion b) {
     float d = std::fabs(Dot(a.normalized(), b.normalized()));
     if (d > 1.0f - 1e-6f) return 0.0f;
-    return static_cast<float>(std::acos(d) * 2.0 * kRad2Deg);
+    return static_cast<float>(std::acos(d) * 2.0 * kDegPerRad);
 }
 
-Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta) {
+Quaternion Quaternion::TurnToward(Quaternion from, Quaternion to, float maxDegreesDelta) {
     float angle = Angle(from, to);
     if (angle == 0.0f) return to;
-    return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+    return SlerpFree(from, to, MathUtil::Min(1.0f, maxDegreesDelta / angle));
 }
 
 Vector3 operator*(Quaternion q, Vector3 p) {

@@ -17,18 +17,18 @@ struct Quaternion {
     static Quaternion Euler(Vector3 euler) { return Euler(euler.x, euler.y, euler.z); }
     // Euler angles of this rotation, each in [0, 360). At a pitch of +-90 degrees the roll is
     // folded into the yaw and reads 0.
-    Vector3 eulerAngles() const;
-    void set_eulerAngles(Vector3 e) { *this = Euler(e); }
+    Vector3 euler() const;
+    void set_euler(Vector3 e) { *this = Euler(e); }
 
     // Rotation of `angle` degrees about `axis` (clockwise looking along the axis, left-handed).
-    static Quaternion AngleAxis(float angle, Vector3 axis);
-    void ToAngleAxis(float& angle, Vector3& axis) const;
+    static Quaternion FromAxisAngle(float angle, Vector3 axis);
+    void ToAxisAngle(float& angle, Vector3& axis) const;
     // Rotation whose +Z looks along `forward` and whose +Y is as close to `upwards` as possible.
     // A zero forward gives the identity.
-    static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3::up());
-    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    static Quaternion Facing(Vector3 forward, Vector3 upwards = Vector3::up());
+    static Quaternion Between(Vector3 from, Vector3 to);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-    static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+    static Quaternion SlerpFree(Quaternion a, Quaternion b, float t);
     static Quaternion Lerp(Quaternion a, Quaternion b, float t);
     static Quaternion Inverse(Quaternion q);
     static Quaternion Normalize(Quaternion q);
@@ -36,7 +36,7 @@ struct Quaternion {
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // Angle in degrees between two rotations, [0, 180].
     static float Angle(Quaternion a, Quaternion b);
-    static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
+    static Quaternion TurnToward(Quaternion from, Quaternion to, float maxDegreesDelta);
     void Set(float nx, float ny, float nz, float nw) { x = nx; y = ny; z = nz; w = nw; }
 
     friend Quaternion operator*(Quaternion a, Quaternion b) {

@@ -9,15 +9,15 @@ struct Ray {
 
     constexpr Ray() = default;
     Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+    Vector3 At(float distance) const { return origin + direction * distance; }
 };
 
-struct Ray2D {
+struct Ray2 {
     Vector2 origin;
     Vector2 direction{1, 0};
-    Ray2D() = default;
-    Ray2D(Vector2 o, Vector2 d) : origin(o), direction(d.normalized()) {}
-    Vector2 GetPoint(float distance) const { return origin + direction * distance; }
+    Ray2() = default;
+    Ray2(Vector2 o, Vector2 d) : origin(o), direction(d.normalized()) {}
+    Vector2 At(float distance) const { return origin + direction * distance; }
 };
 
 }  // namespace engine

@@ -31,10 +31,10 @@ Object::~Object() { handle_->object = nullptr; }
 void Object::Destroy(Object* object, float delay) {
     if (!object || object->IsDestroyed()) return;
     double wait = (std::isfinite(delay) && delay > 0.0f) ? delay : 0.0;
-    detail::World::Get().QueueDestroy(object, static_cast<double>(Time::time()) + wait);
+    detail::World::Get().QueueDestroy(object, static_cast<double>(Time::scaledElapsed()) + wait);
 }
 
-void Object::DestroyImmediate(Object* object) {
+void Object::DestroyNow(Object* object) {
     if (!object || object->IsDestroyed()) return;
     object->DestroyObject();  // may free the object
     detail::World::Get().FlushIfIdle();

@@ -25,7 +25,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     // Unique for the life of the process and never reused.
-    int GetInstanceID() const noexcept { return instance_id_; }
+    int instanceId() const noexcept { return instance_id_; }
     const std::string& name() const noexcept { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
 
@@ -39,7 +39,7 @@ public:
     // when given). Null or already destroyed objects are ignored.
     static void Destroy(Object* object, float delay = 0.0f);
     // Destroys the object at once.
-    static void DestroyImmediate(Object* object);
+    static void DestroyNow(Object* object);
 
 protected:
     // A copy is a new object (new instance id, new handle) with the same name; components use it

@@ -15,9 +15,9 @@ std::string Scene::name() const {
     return s ? s->name : std::string();
 }
 
-int Scene::buildIndex() const {
+int Scene::listIndex() const {
     auto* s = World::Get().FindScene(handle);
-    return s ? s->buildIndex : -1;
+    return s ? s->listIndex : -1;
 }
 
 bool Scene::isLoaded() const { return World::Get().FindScene(handle) != nullptr; }
@@ -27,39 +27,39 @@ int Scene::rootCount() const {
     return s ? static_cast<int>(s->roots.size()) : 0;
 }
 
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> out;
     if (auto* s = World::Get().FindScene(handle))
-        for (Transform* t : s->roots) out.push_back(t->gameObject());
+        for (Transform* t : s->roots) out.push_back(t->sceneObject());
     return out;
 }
 
-int SceneManager::AddScene(std::string name, Builder builder) {
-    auto& list = World::Get().buildList();
+int Scenes::AddScene(std::string name, Builder builder) {
+    auto& list = World::Get().sceneList();
     list.emplace_back(std::move(name), std::move(builder));
     return static_cast<int>(list.size()) - 1;
 }
 
-void SceneManager::ClearBuildList() { World::Get().buildList().clear(); }
+void Scenes::ClearList() { World::Get().sceneList().clear(); }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(World::Get().buildList().size()); }
+int Scenes::listedCount() { return static_cast<int>(World::Get().sceneList().size()); }
 
-void SceneManager::LoadScene(int buildIndex) { World::Get().RequestLoad(buildIndex); }
+void Scenes::LoadScene(int listIndex) { World::Get().RequestLoad(listIndex); }
 
-void SceneManager::LoadScene(std::string_view name) {
-    auto& list = World::Get().buildList();
+void Scenes::LoadScene(std::string_view name) {
+    auto& list = World::Get().sceneList();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].first == name) {
             World::Get().RequestLoad(static_cast<int>(i));
             return;
         }
     }
-    Log::Error(Format("Scene '{0}' couldn't be loaded because it has not been added to the build list", name));
+    Log::Error(Format("No scene named '{0}' in the scene list", name));
 }
 
-Scene SceneManager::GetActiveScene() { return Scene{World::Get().ActiveScene().handle}; }
+Scene Scenes::Active() { return Scene{World::Get().ActiveScene().handle}; }
 
-int SceneManager::sceneCount() {
+int Scenes::loadedCount() {
     World& w = World::Get();
     int n = 0;
     for (const auto& s : w.scenes())
@@ -67,23 +67,23 @@ int SceneManager::sceneCount() {
     return n;
 }
 
-void DontDestroyOnLoad(Object* object) {
+void KeepAcrossLoads(Object* object) {
     if (!object || object->IsDestroyed()) return;
-    GameObject* go = dynamic_cast<GameObject*>(object);
+    SceneObject* go = dynamic_cast<SceneObject*>(object);
     if (!go)
-        if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
+        if (auto* c = dynamic_cast<Component*>(object)) go = c->sceneObject();
     if (!go) return;
     Transform* root = go->transform()->root();
     World& w = World::Get();
     detail::SceneData& kept = w.KeptScene();
-    if (root->gameObject()->scene().handle == kept.handle) return;
+    if (root->sceneObject()->scene().handle == kept.handle) return;
     w.RemoveRoot(root);
     kept.roots.push_back(root);
     std::vector<Transform*> stack{root};
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        World::SetScene(t->gameObject(), kept.handle);
+        World::SetScene(t->sceneObject(), kept.handle);
         for (Transform* c : t->children()) stack.push_back(c);
     }
 }
@@ -92,29 +92,29 @@ namespace detail {
 
 void ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
     bool go_on = true;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (g->IsDestroyed() || (!includeInactive && !g->activeInHierarchy())) return true;
-        for (std::size_t i = 0; i < g->componentCount() && go_on; ++i) go_on = visit(g->GetComponentAtIndex(i));
+    World::Get().ForEachObject([&](SceneObject* g) {
+        if (g->IsDestroyed() || (!includeInactive && !g->activeInTree())) return true;
+        for (std::size_t i = 0; i < g->componentCount() && go_on; ++i) go_on = visit(g->ComponentAt(i));
         return go_on;
     });
 }
 
 }  // namespace detail
 
-GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* Instantiate(SceneObject* original, Transform* parent, bool keepWorldPlacement) {
     if (!original || original->IsDestroyed()) {
-        Log::Error("The Object you want to instantiate is null.");
+        Log::Error("Instantiate: no source object");
         return nullptr;
     }
     if (parent && parent->IsDestroyed()) parent = nullptr;
-    GameObject* copy = World::Get().Instantiate(original, parent, worldPositionStays);
+    SceneObject* copy = World::Get().Instantiate(original, parent, keepWorldPlacement);
     World::Get().FlushIfIdle();
     return copy;
 }
 
-GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
-    GameObject* copy = Instantiate(original, parent, false);
-    if (copy) copy->transform()->SetPositionAndRotation(position, rotation);
+SceneObject* Instantiate(SceneObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    SceneObject* copy = Instantiate(original, parent, false);
+    if (copy) copy->transform()->SetPlacement(position, rotation);
     return copy;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Scenes, finding objects across the loaded scenes, copying and keeping objects.
 //
-// The build list names the scenes; each entry's builder creates the scene's objects, the way a
-// scene file would (the first scene's builder adds the boot component). SceneManager::LoadScene
-// destroys every object not kept with DontDestroyOnLoad, builds the scene and then sends
-// OnLevelWasLoaded(index) to the enabled behaviours. Main thread only.
+// The scene list names the scenes; each entry's builder creates its objects (the first scene's
+// builder adds the boot component). Scenes::LoadScene destroys every object not kept with
+// KeepAcrossLoads, builds the scene and then sends OnLevelWasLoaded(index) to the live
+// components. Main thread only.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 
 namespace engine {
@@ -22,45 +22,45 @@ struct Scene {
 
     bool IsValid() const noexcept { return handle != 0; }
     std::string name() const;
-    // Index in the build list; -1 for the scene of kept objects.
-    int buildIndex() const;
+    // Index in the scene list; -1 for the scene of kept objects.
+    int listIndex() const;
     bool isLoaded() const;
     int rootCount() const;
-    std::vector<GameObject*> GetRootGameObjects() const;
+    std::vector<SceneObject*> Roots() const;
     friend bool operator==(Scene a, Scene b) { return a.handle == b.handle; }
 };
 
-class SceneManager {
+class Scenes {
 public:
     using Builder = std::function<void()>;
-    // Appends a scene to the build list; returns its build index.
+    // Appends a scene to the scene list; returns its list index.
     static int AddScene(std::string name, Builder builder);
-    static void ClearBuildList();
-    static int sceneCountInBuildSettings();
+    static void ClearList();
+    static int listedCount();
 
     // Loads at once when no frame is running; during a frame the load happens at the end of
     // the frame, after deferred destruction. An unknown index or name logs an error.
-    static void LoadScene(int buildIndex);
+    static void LoadScene(int listIndex);
     static void LoadScene(std::string_view name);
-    static Scene GetActiveScene();
+    static Scene Active();
     // Loaded scenes, the scene of kept objects included once it holds any.
-    static int sceneCount();
+    static int loadedCount();
 };
 
 // Keeps the object (or the component's object) across scene loads. A child is kept with its
 // whole root object, so it is not torn out of its hierarchy.
-void DontDestroyOnLoad(Object* object);
+void KeepAcrossLoads(Object* object);
 
 // Deep copy: the object, its components (by their clone hook) and its children, active state,
-// tag and layer; the copy is named "<name>(Clone)". Awake and OnEnable of the copies run after
+// tag and layer; the copy is named "<name> copy". OnCreated and OnActivated of the copies run after
 // the whole copy is built. With a parent the copy keeps the original's local placement unless
-// worldPositionStays.
-GameObject* Instantiate(GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
-GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+// keepWorldPlacement.
+SceneObject* Instantiate(SceneObject* original, Transform* parent = nullptr, bool keepWorldPlacement = false);
+SceneObject* Instantiate(SceneObject* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
 // Copies the component's whole object and returns the copy's matching component.
 template <class T>
     requires std::is_base_of_v<Component, T>
-T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false);
+T* Instantiate(T* original, Transform* parent = nullptr, bool keepWorldPlacement = false);
 
 namespace detail {
 // Every component of live objects in the loaded scenes, objects in creation order.
@@ -69,7 +69,7 @@ void ForEachComponent(bool includeInactive, const std::function<bool(Component*)
 
 // First component of type T on an active object (or any object with includeInactive).
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+T* FindComponent(bool includeInactive = false) {
     T* found = nullptr;
     detail::ForEachComponent(includeInactive, [&](Component* c) {
         if (auto* t = dynamic_cast<T*>(c)) {
@@ -82,7 +82,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 }
 
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+std::vector<T*> FindComponents(bool includeInactive = false) {
     std::vector<T*> out;
     detail::ForEachComponent(includeInactive, [&](Component* c) {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -93,16 +93,16 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 
 template <class T>
     requires std::is_base_of_v<Component, T>
-T* Instantiate(T* original, Transform* parent, bool worldPositionStays) {
-    if (!original || original->IsDestroyed() || !original->gameObject()) return nullptr;
-    GameObject* source = original->gameObject();
+T* Instantiate(T* original, Transform* parent, bool keepWorldPlacement) {
+    if (!original || original->IsDestroyed() || !original->sceneObject()) return nullptr;
+    SceneObject* source = original->sceneObject();
     std::size_t index = 0;
     for (; index < source->componentCount(); ++index)
-        if (source->GetComponentAtIndex(index) == original) break;
-    GameObject* copy = Instantiate(source, parent, worldPositionStays);
+        if (source->ComponentAt(index) == original) break;
+    SceneObject* copy = Instantiate(source, parent, keepWorldPlacement);
     if (!copy) return nullptr;
     // Components that could not be copied are skipped, so match by type among the copies.
-    if (auto* same = dynamic_cast<T*>(copy->GetComponentAtIndex(index))) return same;
+    if (auto* same = dynamic_cast<T*>(copy->ComponentAt(index))) return same;
     return copy->GetComponent<T>();
 }
 

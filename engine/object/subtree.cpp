@@ -4,23 +4,23 @@
 
 namespace engine {
 
-void ForEachComponentInSubtree(const GameObject* root, bool includeInactive,
+void ForEachComponentInSubtree(const SceneObject* root, bool includeInactive,
                                const std::function<bool(Component*)>& visit) {
     if (!root || root->IsDestroyed()) return;
     // An explicit stack, children pushed last first, so deep trees cannot overflow the call stack.
-    std::vector<const GameObject*> stack{root};
+    std::vector<const SceneObject*> stack{root};
     while (!stack.empty()) {
-        const GameObject* go = stack.back();
+        const SceneObject* go = stack.back();
         stack.pop_back();
-        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (!includeInactive && !go->activeInTree()) continue;
         for (std::size_t i = 0; i < go->componentCount(); ++i)
-            if (!visit(go->GetComponentAtIndex(i))) return;
+            if (!visit(go->ComponentAt(i))) return;
         const auto& kids = go->transform()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->sceneObject());
     }
 }
 
-std::vector<Component*> ComponentsInSubtree(const GameObject* root, bool includeInactive) {
+std::vector<Component*> ComponentsInSubtree(const SceneObject* root, bool includeInactive) {
     std::vector<Component*> out;
     ForEachComponentInSubtree(root, includeInactive, [&](Component* c) {
         out.push_back(c);

@@ -11,21 +11,21 @@
 #include <functional>
 #include <vector>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 
 // Every component of the subtree, in the order above.
-std::vector<Component*> ComponentsInSubtree(const GameObject* root, bool includeInactive = false);
+std::vector<Component*> ComponentsInSubtree(const SceneObject* root, bool includeInactive = false);
 
 // Calls visit(component) in that order until it returns false. The tree must not change while
 // visit runs (collect a snapshot with ComponentsInSubtree for that).
-void ForEachComponentInSubtree(const GameObject* root, bool includeInactive,
+void ForEachComponentInSubtree(const SceneObject* root, bool includeInactive,
                                const std::function<bool(Component*)>& visit);
 
 // The components of type T among them.
 template <class T>
-std::vector<T*> ComponentsInSubtree(const GameObject* root, bool includeInactive = false) {
+std::vector<T*> ComponentsInSubtree(const SceneObject* root, bool includeInactive = false) {
     std::vector<T*> out;
     ForEachComponentInSubtree(root, includeInactive, [&](Component* c) {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);

@@ -19,21 +19,21 @@ Transform::Transform(const Transform& other)
 Transform::~Transform() = default;
 
 void Transform::Changed() {
-    hasChanged = true;
-    OnTransformChanged();
+    moved = true;
+    OnPlacementChanged();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(local_position_, local_rotation_, local_scale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+Matrix4x4 Transform::localToWorld() const {
+    Matrix4x4 local = Matrix4x4::Compose(local_position_, local_rotation_, local_scale_);
+    return parent_ ? parent_->localToWorld() * local : local;
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(local_position_) : local_position_;
+    return parent_ ? parent_->localToWorld().MapPoint(local_position_) : local_position_;
 }
 
 void Transform::set_position(Vector3 p) {
-    local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    local_position_ = parent_ ? parent_->PointToLocal(p) : p;
     Changed();
 }
 
@@ -47,61 +47,61 @@ void Transform::set_rotation(Quaternion q) {
     Changed();
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::worldScale() const {
     if (!parent_) return local_scale_;
     // World rotation taken out of the world matrix leaves the scale on the diagonal.
-    Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Inverse(rotation())) * localToWorldMatrix();
+    Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Inverse(rotation())) * localToWorld();
     return {m.m00, m.m11, m.m22};
 }
 
-void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+void Transform::SetPlacement(Vector3 p, Quaternion q) {
     set_position(p);
     set_rotation(q);
 }
 
-void Transform::Translate(Vector3 translation, Space relativeTo) {
-    if (relativeTo == Space::World) {
+void Transform::Translate(Vector3 translation, RelativeTo relativeTo) {
+    if (relativeTo == RelativeTo::World) {
         set_position(position() + translation);
     } else {
-        set_position(position() + TransformDirection(translation));
+        set_position(position() + DirectionToWorld(translation));
     }
 }
 
 void Transform::Translate(Vector3 translation, const Transform* relativeTo) {
     if (relativeTo) {
-        set_position(position() + relativeTo->TransformDirection(translation));
+        set_position(position() + relativeTo->DirectionToWorld(translation));
     } else {
         set_position(position() + translation);
     }
 }
 
-void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+void Transform::Rotate(Vector3 eulers, RelativeTo relativeTo) {
     Quaternion e = Quaternion::Euler(eulers);
-    if (relativeTo == Space::Self) {
+    if (relativeTo == RelativeTo::Local) {
         set_localRotation(local_rotation_ * e);
     } else {
         set_rotation(e * rotation());
     }
 }
 
-void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
-    if (relativeTo == Space::Self) {
-        set_localRotation(local_rotation_ * Quaternion::AngleAxis(angle, axis));
+void Transform::Rotate(Vector3 axis, float angle, RelativeTo relativeTo) {
+    if (relativeTo == RelativeTo::Local) {
+        set_localRotation(local_rotation_ * Quaternion::FromAxisAngle(angle, axis));
     } else {
-        set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
+        set_rotation(Quaternion::FromAxisAngle(angle, axis) * rotation());
     }
 }
 
-void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
-    Quaternion q = Quaternion::AngleAxis(angle, axis);
+void Transform::Orbit(Vector3 point, Vector3 axis, float angle) {
+    Quaternion q = Quaternion::FromAxisAngle(angle, axis);
     set_position(point + q * (position() - point));
     set_rotation(q * rotation());
 }
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
     Vector3 dir = worldPosition - position();
-    if (dir.sqrMagnitude() < 1e-12f) return;
-    set_rotation(Quaternion::LookRotation(dir, worldUp));
+    if (dir.lengthSquared() < 1e-12f) return;
+    set_rotation(Quaternion::Facing(dir, worldUp));
 }
 
 void Transform::LookAt(const Transform* target, Vector3 worldUp) {
@@ -131,11 +131,11 @@ std::vector<Transform*>* Transform::SiblingList() const {
     return World::Get().RootList(this);
 }
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+void Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
-    GameObject* go = gameObject();
+    SceneObject* go = sceneObject();
     if (!go || go->destroying_ || IsDestroyed()) return;
-    if (parent && (parent->IsDestroyed() || !parent->gameObject() || parent->gameObject()->destroying_)) {
+    if (parent && (parent->IsDestroyed() || !parent->sceneObject() || parent->sceneObject()->destroying_)) {
         Log::Error("SetParent: the new parent is destroyed.");
         return;
     }
@@ -146,7 +146,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     World& w = World::Get();
     Vector3 wp = position();
     Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
+    Vector3 ws = worldScale();
 
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -158,23 +158,23 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->children_.push_back(this);
         // The subtree joins the parent's scene.
-        int scene = parent->gameObject()->scene_;
+        int scene = parent->sceneObject()->scene_;
         std::vector<Transform*> stack{this};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
-            t->gameObject()->scene_ = scene;
+            t->sceneObject()->scene_ = scene;
             for (Transform* c : t->children_) stack.push_back(c);
         }
     } else {
         w.AddRoot(this);
     }
 
-    if (worldPositionStays) {
+    if (keepWorldPlacement) {
         if (parent) {
-            local_position_ = parent->InverseTransformPoint(wp);
+            local_position_ = parent->PointToLocal(wp);
             local_rotation_ = (Quaternion::Inverse(parent->rotation()) * wr).normalized();
-            Vector3 ps = parent->lossyScale();
+            Vector3 ps = parent->worldScale();
             auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
             local_scale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
         } else {
@@ -201,7 +201,7 @@ Transform* Transform::Find(std::string_view path) const {
         }
         const Transform* next = nullptr;
         for (Transform* child : current->children_)
-            if (child->gameObject() && child->gameObject()->name() == part) {
+            if (child->sceneObject() && child->sceneObject()->name() == part) {
                 next = child;
                 break;
             }
@@ -211,14 +211,14 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(current);
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::siblingIndex() const {
     auto* list = SiblingList();
     if (!list) return 0;
     auto it = std::find(list->begin(), list->end(), this);
     return it == list->end() ? 0 : static_cast<int>(it - list->begin());
 }
 
-void Transform::SetSiblingIndex(int index) {
+void Transform::set_siblingIndex(int index) {
     auto* list = SiblingList();
     if (!list || list->empty()) return;
     auto it = std::find(list->begin(), list->end(), this);
@@ -229,12 +229,12 @@ void Transform::SetSiblingIndex(int index) {
     Changed();
 }
 
-void Transform::SetAsLastSibling() {
+void Transform::MoveToBack() {
     auto* list = SiblingList();
-    if (list) SetSiblingIndex(static_cast<int>(list->size()));
+    if (list) set_siblingIndex(static_cast<int>(list->size()));
 }
 
-void Transform::DetachChildren() {
+void Transform::ReleaseChildren() {
     std::vector<Transform*> kids = children_;
     for (Transform* c : kids) c->SetParent(nullptr, true);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Placement of a GameObject and its place in the hierarchy. Local values are stored; world
+// Placement of a SceneObject and its place in the hierarchy. Local values are stored; world
 // values are derived from the parent chain when read.
 #include <memory>
 #include <string_view>
@@ -8,11 +8,11 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 
-enum class Space { World = 0, Self = 1 };
+enum class RelativeTo { World = 0, Local = 1 };
 
 class Transform : public Component {
 public:
@@ -25,51 +25,51 @@ public:
     void set_localRotation(Quaternion q) { local_rotation_ = q.normalized(); Changed(); }
     Vector3 localScale() const noexcept { return local_scale_; }
     void set_localScale(Vector3 s) { local_scale_ = s; Changed(); }
-    Vector3 localEulerAngles() const { return local_rotation_.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { set_localRotation(Quaternion::Euler(e)); }
+    Vector3 localEuler() const { return local_rotation_.euler(); }
+    void set_localEuler(Vector3 e) { set_localRotation(Quaternion::Euler(e)); }
 
     Vector3 position() const;
     void set_position(Vector3 p);
     Quaternion rotation() const;
     void set_rotation(Quaternion q);
-    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
-    void set_eulerAngles(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
+    Vector3 euler() const { return rotation().euler(); }
+    void set_euler(Vector3 e) { set_rotation(Quaternion::Euler(e)); }
     // World scale read back from the world matrix (exact without skew).
-    Vector3 lossyScale() const;
-    void SetPositionAndRotation(Vector3 p, Quaternion q);
+    Vector3 worldScale() const;
+    void SetPlacement(Vector3 p, Quaternion q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
-    void set_forward(Vector3 v) { set_rotation(Quaternion::LookRotation(v)); }
+    void set_forward(Vector3 v) { set_rotation(Quaternion::Facing(v)); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 localToWorld() const;
+    Matrix4x4 worldToLocal() const { return localToWorld().inverse(); }
 
-    Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-    Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+    Vector3 PointToWorld(Vector3 p) const { return localToWorld().MapPoint(p); }
+    Vector3 PointToLocal(Vector3 p) const { return worldToLocal().MapPoint(p); }
     // Rotation only.
-    Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
-    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 DirectionToWorld(Vector3 d) const { return rotation() * d; }
+    Vector3 DirectionToLocal(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
     // Rotation and scale.
-    Vector3 TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
-    Vector3 InverseTransformVector(Vector3 v) const { return worldToLocalMatrix().MultiplyVector(v); }
+    Vector3 VectorToWorld(Vector3 v) const { return localToWorld().MapVector(v); }
+    Vector3 VectorToLocal(Vector3 v) const { return worldToLocal().MapVector(v); }
 
-    void Translate(Vector3 translation, Space relativeTo = Space::Self);
+    void Translate(Vector3 translation, RelativeTo relativeTo = RelativeTo::Local);
     void Translate(Vector3 translation, const Transform* relativeTo);
-    void Rotate(Vector3 eulers, Space relativeTo = Space::Self);
-    void Rotate(Vector3 axis, float angle, Space relativeTo = Space::Self);
-    void RotateAround(Vector3 point, Vector3 axis, float angle);
+    void Rotate(Vector3 eulers, RelativeTo relativeTo = RelativeTo::Local);
+    void Rotate(Vector3 axis, float angle, RelativeTo relativeTo = RelativeTo::Local);
+    void Orbit(Vector3 point, Vector3 axis, float angle);
     // Turns +Z towards the target, +Y towards worldUp.
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
     void LookAt(const Transform* target, Vector3 worldUp = Vector3::up());
 
     Transform* parent() const noexcept { return parent_; }
     void set_parent(Transform* p) { SetParent(p, true); }
-    // Null makes it a scene root. With worldPositionStays the world placement is kept (local
+    // Null makes it a scene root. With keepWorldPlacement the world placement is kept (local
     // values recomputed), otherwise the local values are kept. Making an object its own
     // ancestor is refused with an error line.
-    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void SetParent(Transform* parent, bool keepWorldPlacement = true);
     Transform* root() const;
     int childCount() const noexcept { return static_cast<int>(children_.size()); }
     // Null for an index out of range.
@@ -79,26 +79,26 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
 
-    int GetSiblingIndex() const;
+    int siblingIndex() const;
     // Clamped into range.
-    void SetSiblingIndex(int index);
-    void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling();
-    void DetachChildren();
+    void set_siblingIndex(int index);
+    void MoveToFront() { set_siblingIndex(0); }
+    void MoveToBack();
+    void ReleaseChildren();
 
     // Kinds derived from Transform override it so copies keep their kind.
     std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new Transform(*this)); }
 
     // Set whenever the placement changes; whoever reads it clears it.
-    bool hasChanged = true;
+    bool moved = true;
 
 protected:
     Transform(const Transform& other);
     // Called after every placement change of this transform (not of its parents).
-    virtual void OnTransformChanged() {}
+    virtual void OnPlacementChanged() {}
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class detail::World;
     void Changed();
     std::vector<Transform*>* SiblingList() const;

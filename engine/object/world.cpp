@@ -17,11 +17,11 @@ World& World::Get() {
 
 World::World() { active_scene_ = NewScene("Untitled", -1); }
 
-int World::NewScene(std::string name, int buildIndex) {
+int World::NewScene(std::string name, int listIndex) {
     SceneData s;
     s.handle = next_scene_handle_++;
     s.name = std::move(name);
-    s.buildIndex = buildIndex;
+    s.listIndex = listIndex;
     scenes_.push_back(std::move(s));
     return scenes_.back().handle;
 }
@@ -40,16 +40,16 @@ SceneData& World::ActiveScene() {
 
 SceneData& World::KeptScene() {
     if (SceneData* s = FindScene(kept_scene_)) return *s;
-    kept_scene_ = NewScene("DontDestroyOnLoad", -1);
+    kept_scene_ = NewScene("KeepAcrossLoads", -1);
     return *FindScene(kept_scene_);
 }
 
-void World::AddObject(std::unique_ptr<GameObject> go) {
+void World::AddObject(std::unique_ptr<SceneObject> go) {
     go->world_index_ = objects_.size();
     objects_.push_back(std::move(go));
 }
 
-void World::RetireObject(GameObject* go) {
+void World::RetireObject(SceneObject* go) {
     std::size_t i = go->world_index_;
     if (i < objects_.size() && objects_[i].get() == go) {
         graveyard_.push_back(std::move(objects_[i]));
@@ -61,16 +61,16 @@ void World::Retire(std::unique_ptr<Object> object) {
     if (object) graveyard_.push_back(std::move(object));
 }
 
-void World::RegisterBehaviour(Behaviour* b) {
-    b->registry_index_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(b);
+void World::RegisterLive(LiveComponent* b) {
+    b->registry_index_ = static_cast<int>(live_components_.size());
+    live_components_.push_back(b);
 }
 
-void World::UnregisterBehaviour(Behaviour* b) {
+void World::UnregisterLive(LiveComponent* b) {
     int i = b->registry_index_;
-    if (i >= 0 && static_cast<std::size_t>(i) < behaviours_.size() && behaviours_[i] == b) {
-        behaviours_[i] = nullptr;
-        ++behaviour_holes_;
+    if (i >= 0 && static_cast<std::size_t>(i) < live_components_.size() && live_components_[i] == b) {
+        live_components_[i] = nullptr;
+        ++live_holes_;
     }
     b->registry_index_ = -1;
     if (b->start_queued_) {
@@ -80,7 +80,7 @@ void World::UnregisterBehaviour(Behaviour* b) {
     }
 }
 
-void World::QueueStart(Behaviour* b) {
+void World::QueueStart(LiveComponent* b) {
     if (b->start_queued_ || b->started_) return;
     b->start_queued_ = true;
     start_queue_.push_back(b);
@@ -89,7 +89,7 @@ void World::QueueStart(Behaviour* b) {
 void World::RunStarts() {
     CallScope scope;
     for (std::size_t i = 0; i < start_queue_.size(); ++i) {
-        Behaviour* b = start_queue_[i];
+        LiveComponent* b = start_queue_[i];
         if (!b) continue;
         b->start_queued_ = false;
         start_queue_[i] = nullptr;
@@ -100,53 +100,53 @@ void World::RunStarts() {
     start_queue_.clear();
 }
 
-void World::Sync(Behaviour* b) {
+void World::Sync(LiveComponent* b) {
     if (!b || b->IsDestroyed()) return;
-    GameObject* go = b->gameObject_;
+    SceneObject* go = b->scene_object_;
     if (!go || go->destroying_) return;
-    if (go->active_in_hierarchy_ && !b->awoken_) {
-        b->awoken_ = true;
-        CallHook([b] { b->Awake(); });
+    if (go->active_in_tree_ && !b->created_) {
+        b->created_ = true;
+        CallHook([b] { b->OnCreated(); });
         if (b->IsDestroyed() || go->destroying_) return;
     }
-    bool want = b->enabled_ && go->active_in_hierarchy_;
+    bool want = b->enabled_ && go->active_in_tree_;
     if (want && !b->live_) {
         b->live_ = true;
-        CallHook([b] { b->OnEnable(); });
+        CallHook([b] { b->OnActivated(); });
         if (!b->IsDestroyed() && b->live_) QueueStart(b);
     } else if (!want && b->live_) {
         b->live_ = false;
-        CallHook([b] { b->OnDisable(); });
+        CallHook([b] { b->OnDeactivated(); });
         RoutineScheduler::StopAll(b);
     }
 }
 
 namespace {
-void CollectActivity(GameObject* go, bool parentActive, std::vector<Ref<Behaviour>>& changed, bool force);
+void CollectActivity(SceneObject* go, bool parentActive, std::vector<Ref<LiveComponent>>& changed, bool force);
 }
 
-void World::RefreshActive(GameObject* go) {
+void World::RefreshActive(SceneObject* go) {
     if (!go || go->IsDestroyed()) return;
     Transform* parent = go->transform()->parent();
-    bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
-    std::vector<Ref<Behaviour>> changed;
+    bool parentActive = !parent || parent->sceneObject()->activeInTree();
+    std::vector<Ref<LiveComponent>> changed;
     CollectActivity(go, parentActive, changed, false);
     for (auto& r : changed) Sync(r.get());
 }
 
 namespace {
-void CollectActivity(GameObject* go, bool parentActive, std::vector<Ref<Behaviour>>& changed, bool force) {
-    bool now = go->activeSelf() && parentActive;
-    if (now == go->activeInHierarchy() && !force) return;
+void CollectActivity(SceneObject* go, bool parentActive, std::vector<Ref<LiveComponent>>& changed, bool force) {
+    bool now = go->activeOwn() && parentActive;
+    if (now == go->activeInTree() && !force) return;
     World::SetActiveFlag(go, now);
     for (std::size_t i = 0; i < go->componentCount(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(go->GetComponentAtIndex(i))) changed.emplace_back(b);
-    for (Transform* child : go->transform()->children()) CollectActivity(child->gameObject(), now, changed, false);
+        if (auto* b = dynamic_cast<LiveComponent*>(go->ComponentAt(i))) changed.emplace_back(b);
+    for (Transform* child : go->transform()->children()) CollectActivity(child->sceneObject(), now, changed, false);
 }
 }  // namespace
 
 void World::AddRoot(Transform* t) {
-    GameObject* go = t->gameObject();
+    SceneObject* go = t->sceneObject();
     SceneData* s = FindScene(go->scene_);
     if (!s) {
         s = &ActiveScene();
@@ -165,16 +165,16 @@ std::vector<Transform*>* World::RootList(const Transform* t) {
     return nullptr;
 }
 
-void World::RequestLoad(int buildIndex) {
-    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= build_list_.size()) {
+void World::RequestLoad(int listIndex) {
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= scene_list_.size()) {
         Log::Error(Format(
-            "Scene with build index {0} couldn't be loaded because it has not been added to the build list", buildIndex));
+            "No scene {0} in the scene list", listIndex));
         return;
     }
     if (in_frame_ || call_depth_ > 0) {
-        pending_load_ = buildIndex;
+        pending_load_ = listIndex;
     } else {
-        LoadNow(buildIndex);
+        LoadNow(listIndex);
     }
 }
 
@@ -185,44 +185,44 @@ void World::RunPendingLoad() {
     LoadNow(index);
 }
 
-void World::LoadNow(int buildIndex) {
-    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= build_list_.size()) return;
+void World::LoadNow(int listIndex) {
+    if (listIndex < 0 || static_cast<std::size_t>(listIndex) >= scene_list_.size()) return;
     CallScope scope;
-    // Everything that is not kept goes, with OnDisable and OnDestroy.
-    std::vector<Ref<GameObject>> doomed;
+    // Everything that is not kept goes, with OnDeactivated and OnDestroy.
+    std::vector<Ref<SceneObject>> doomed;
     for (auto& s : scenes_) {
         if (s.handle == kept_scene_) continue;
-        for (Transform* root : s.roots) doomed.emplace_back(root->gameObject());
+        for (Transform* root : s.roots) doomed.emplace_back(root->sceneObject());
     }
-    for (auto& r : doomed) Object::DestroyImmediate(r.get());
+    for (auto& r : doomed) Object::DestroyNow(r.get());
     std::vector<SceneData> remaining;
     for (auto& s : scenes_)
         if (s.handle == kept_scene_ || !s.roots.empty()) remaining.push_back(std::move(s));
     scenes_ = std::move(remaining);
-    active_scene_ = NewScene(build_list_[buildIndex].first, buildIndex);
-    auto builder = build_list_[buildIndex].second;
+    active_scene_ = NewScene(scene_list_[listIndex].first, listIndex);
+    auto builder = scene_list_[listIndex].second;
     if (builder) Guarded(builder);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    for (std::size_t i = 0; i < live_components_.size(); ++i) {
+        LiveComponent* b = live_components_[i];
         if (!b || !b->live_) continue;
-        Guarded([b, buildIndex] { b->OnLevelWasLoaded(buildIndex); });
+        Guarded([b, listIndex] { b->OnLevelWasLoaded(listIndex); });
     }
 }
 
-GameObject* World::Instantiate(GameObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* World::Instantiate(SceneObject* original, Transform* parent, bool keepWorldPlacement) {
     CallScope scope;
-    std::vector<Behaviour*> copies;
-    std::vector<GameObject*> made;
-    auto copy = [&](auto&& self, const GameObject* src, Transform* parentT) -> GameObject* {
-        std::unique_ptr<GameObject> go(new GameObject(src->name()));
-        GameObject* raw = go.get();
+    std::vector<LiveComponent*> copies;
+    std::vector<SceneObject*> made;
+    auto copy = [&](auto&& self, const SceneObject* src, Transform* parentT) -> SceneObject* {
+        std::unique_ptr<SceneObject> go(new SceneObject(src->name()));
+        SceneObject* raw = go.get();
         raw->tag_ = src->tag_;
         raw->layer_ = src->layer_;
-        raw->active_self_ = src->active_self_;
+        raw->active_own_ = src->active_own_;
         std::unique_ptr<Component> tc = src->transform_->Clone();
         if (!dynamic_cast<Transform*>(tc.get())) tc.reset(new Transform(*src->transform_));
         auto* t = static_cast<Transform*>(tc.get());
-        t->gameObject_ = raw;
+        t->scene_object_ = raw;
         raw->transform_ = t;
         raw->components_.push_back(std::move(tc));
         for (std::size_t i = 1; i < src->components_.size(); ++i) {
@@ -233,11 +233,11 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent, bool wor
                                     typeid(original_component).name(), src->name()));
                 continue;
             }
-            c->gameObject_ = raw;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) copies.push_back(b);
+            c->scene_object_ = raw;
+            if (auto* b = dynamic_cast<LiveComponent*>(c.get())) copies.push_back(b);
             raw->components_.push_back(std::move(c));
         }
-        raw->scene_ = parentT ? parentT->gameObject_->scene_ : ActiveScene().handle;
+        raw->scene_ = parentT ? parentT->scene_object_->scene_ : ActiveScene().handle;
         AddObject(std::move(go));
         made.push_back(raw);
         if (parentT) {
@@ -247,30 +247,30 @@ GameObject* World::Instantiate(GameObject* original, Transform* parent, bool wor
             AddRoot(t);
         }
         for (Transform* child : src->transform_->children_)
-            if (!child->gameObject_->destroying_) self(self, child->gameObject_, t);
+            if (!child->scene_object_->destroying_) self(self, child->scene_object_, t);
         return raw;
     };
-    GameObject* root = copy(copy, original, parent);
-    root->set_name(original->name() + "(Clone)");
+    SceneObject* root = copy(copy, original, parent);
+    root->set_name(original->name() + " copy");
     Transform* rt = root->transform_;
     Transform* ot = original->transform_;
     if (!parent) {
         rt->local_position_ = ot->position();
         rt->local_rotation_ = ot->rotation();
-    } else if (worldPositionStays) {
+    } else if (keepWorldPlacement) {
         rt->set_position(ot->position());
         rt->set_rotation(ot->rotation());
-        Vector3 ws = ot->lossyScale(), ps = parent->lossyScale();
+        Vector3 ws = ot->worldScale(), ps = parent->worldScale();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
         rt->local_scale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    // Parents come before children in `made`, so one pass settles activeInHierarchy.
-    for (GameObject* g : made) {
+    // Parents come before children in `made`, so one pass settles activeInTree.
+    for (SceneObject* g : made) {
         Transform* p = g->transform_->parent_;
-        g->active_in_hierarchy_ = g->active_self_ && (!p || p->gameObject_->active_in_hierarchy_);
+        g->active_in_tree_ = g->active_own_ && (!p || p->scene_object_->active_in_tree_);
     }
-    for (Behaviour* b : copies) RegisterBehaviour(b);
-    std::vector<Ref<Behaviour>> refs(copies.begin(), copies.end());
+    for (LiveComponent* b : copies) RegisterLive(b);
+    std::vector<Ref<LiveComponent>> refs(copies.begin(), copies.end());
     for (auto& r : refs) Sync(r.get());
     return root->IsDestroyed() ? nullptr : root;
 }
@@ -286,7 +286,7 @@ void World::ProcessDestroyQueue(double now) {
         double due = destroy_queue_[i].due;
         if (!object) continue;
         if (due <= now) {
-            Object::DestroyImmediate(object.get());
+            Object::DestroyNow(object.get());
         } else {
             keep.push_back({object, due});
         }
@@ -317,7 +317,7 @@ void World::Flush() {
 void World::CompactIfIdle() {
     if (call_depth_ != 0 || in_frame_) return;
     if (object_holes_ > 32 && object_holes_ * 2 > objects_.size()) {
-        std::vector<std::unique_ptr<GameObject>> kept;
+        std::vector<std::unique_ptr<SceneObject>> kept;
         kept.reserve(objects_.size() - object_holes_);
         for (auto& o : objects_)
             if (o) {
@@ -327,44 +327,44 @@ void World::CompactIfIdle() {
         objects_ = std::move(kept);
         object_holes_ = 0;
     }
-    if (behaviour_holes_ > 32 && behaviour_holes_ * 2 > behaviours_.size()) {
-        std::vector<Behaviour*> kept;
-        kept.reserve(behaviours_.size() - behaviour_holes_);
-        for (Behaviour* b : behaviours_)
+    if (live_holes_ > 32 && live_holes_ * 2 > live_components_.size()) {
+        std::vector<LiveComponent*> kept;
+        kept.reserve(live_components_.size() - live_holes_);
+        for (LiveComponent* b : live_components_)
             if (b) {
                 b->registry_index_ = static_cast<int>(kept.size());
                 kept.push_back(b);
             }
-        behaviours_ = std::move(kept);
-        behaviour_holes_ = 0;
+        live_components_ = std::move(kept);
+        live_holes_ = 0;
     }
 }
 
 void World::Reset() {
     {
         CallScope scope;
-        std::vector<Ref<GameObject>> doomed;
+        std::vector<Ref<SceneObject>> doomed;
         for (auto& s : scenes_)
-            for (Transform* root : s.roots) doomed.emplace_back(root->gameObject());
-        for (auto& r : doomed) Object::DestroyImmediate(r.get());
+            for (Transform* root : s.roots) doomed.emplace_back(root->sceneObject());
+        for (auto& r : doomed) Object::DestroyNow(r.get());
         // Objects created by OnDestroy hooks during the teardown.
         for (int pass = 0; pass < 8 && objectCount() > 0; ++pass) {
             doomed.clear();
             for (auto& o : objects_)
                 if (o && !o->IsDestroyed()) doomed.emplace_back(o.get());
-            for (auto& r : doomed) Object::DestroyImmediate(r.get());
+            for (auto& r : doomed) Object::DestroyNow(r.get());
         }
     }
     RoutineScheduler::Clear();
     destroy_queue_.clear();
     start_queue_.clear();
     pending_load_ = -1;
-    build_list_.clear();
+    scene_list_.clear();
     Flush();
     objects_.clear();
     object_holes_ = 0;
-    behaviours_.clear();
-    behaviour_holes_ = 0;
+    live_components_.clear();
+    live_holes_ = 0;
     scenes_.clear();
     kept_scene_ = 0;
     active_scene_ = NewScene("Untitled", -1);

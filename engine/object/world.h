@@ -1,5 +1,5 @@
 #pragma once
-// The engine's scene state: every GameObject, the behaviour list in creation order, the scenes and
+// The engine's scene state: every SceneObject, the component list in creation order, the scenes and
 // the destruction queues. Internal to the engine (the Player and the object classes use it).
 #include <cstddef>
 #include <exception>
@@ -11,7 +11,7 @@
 
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -38,7 +38,7 @@ bool Guarded(F&& f) {
 struct SceneData {
     int handle = 0;
     std::string name;
-    int buildIndex = -1;
+    int listIndex = -1;
     bool loaded = true;
     std::vector<Transform*> roots;
 };
@@ -48,39 +48,39 @@ public:
     static World& Get();
 
     // Objects.
-    void AddObject(std::unique_ptr<GameObject> go);
+    void AddObject(std::unique_ptr<SceneObject> go);
     // Moves the object out of the live list into the graveyard (memory kept until a safe point).
-    void RetireObject(GameObject* go);
+    void RetireObject(SceneObject* go);
     void Retire(std::unique_ptr<Object> object);
     template <class F>
     void ForEachObject(F&& f) const {
         for (std::size_t i = 0; i < objects_.size(); ++i)
-            if (GameObject* go = objects_[i].get()) {
+            if (SceneObject* go = objects_[i].get()) {
                 if (!f(go)) return;
             }
     }
     std::size_t objectCount() const { return objects_.size() - object_holes_; }
 
-    // Behaviours in creation order; destroyed ones leave holes until the next compaction.
-    void RegisterBehaviour(Behaviour* b);
-    void UnregisterBehaviour(Behaviour* b);
-    std::vector<Behaviour*>& behaviours() { return behaviours_; }
-    void QueueStart(Behaviour* b);
-    // Phase 3: Start of every queued behaviour still live, including ones queued meanwhile.
+    // Live components in creation order; destroyed ones leave holes until the next compaction.
+    void RegisterLive(LiveComponent* b);
+    void UnregisterLive(LiveComponent* b);
+    std::vector<LiveComponent*>& liveComponents() { return live_components_; }
+    void QueueStart(LiveComponent* b);
+    // Phase 3: Start of every queued component still live, including ones queued meanwhile.
     void RunStarts();
 
-    // Enables or disables the behaviour to match its flags and its object's state.
-    void Sync(Behaviour* b);
-    // Recomputes activeInHierarchy below `go` and notifies every behaviour whose state changed.
-    void RefreshActive(GameObject* go);
-    static void SetScene(GameObject* go, int scene) { go->scene_ = scene; }
-    GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPositionStays);
+    // Enables or disables the component to match its flags and its object's state.
+    void Sync(LiveComponent* b);
+    // Recomputes activeInTree below `go` and notifies every component whose state changed.
+    void RefreshActive(SceneObject* go);
+    static void SetScene(SceneObject* go, int scene) { go->scene_ = scene; }
+    SceneObject* Instantiate(SceneObject* original, Transform* parent, bool keepWorldPlacement);
     // Takes part in the per-frame hooks: enabled on an active object and started.
-    static bool Ready(const Behaviour* b) noexcept { return b->live_ && b->started_; }
-    // Enabled on an active object (OnEnable ran).
-    static bool Live(const Behaviour* b) noexcept { return b->live_; }
+    static bool Ready(const LiveComponent* b) noexcept { return b->live_ && b->started_; }
+    // Enabled on an active object (OnActivated ran).
+    static bool Live(const LiveComponent* b) noexcept { return b->live_; }
     static void ClearHandleOf(Object* object) { object->ClearHandle(); }
-    static void SetActiveFlag(GameObject* go, bool value) { go->active_in_hierarchy_ = value; }
+    static void SetActiveFlag(SceneObject* go, bool value) { go->active_in_tree_ = value; }
 
     // Scenes.
     SceneData* FindScene(int handle);
@@ -94,9 +94,9 @@ public:
     // The list that holds `t` as a root, or null.
     std::vector<Transform*>* RootList(const Transform* t);
 
-    std::vector<std::pair<std::string, std::function<void()>>>& buildList() { return build_list_; }
-    void RequestLoad(int buildIndex);
-    void LoadNow(int buildIndex);
+    std::vector<std::pair<std::string, std::function<void()>>>& sceneList() { return scene_list_; }
+    void RequestLoad(int listIndex);
+    void LoadNow(int listIndex);
     void RunPendingLoad();
 
     // Destruction.
@@ -111,24 +111,24 @@ public:
     int& callDepth() { return call_depth_; }
     bool& inFrame() { return in_frame_; }
 
-    // Everything destroyed (OnDisable, OnDestroy), scenes back to one empty scene.
+    // Everything destroyed (OnDeactivated, OnDestroy), scenes back to one empty scene.
     void Reset();
     void CompactIfIdle();
 
 private:
     World();
-    int NewScene(std::string name, int buildIndex);
+    int NewScene(std::string name, int listIndex);
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
     std::size_t object_holes_ = 0;
-    std::vector<Behaviour*> behaviours_;
-    std::size_t behaviour_holes_ = 0;
-    std::vector<Behaviour*> start_queue_;
+    std::vector<LiveComponent*> live_components_;
+    std::size_t live_holes_ = 0;
+    std::vector<LiveComponent*> start_queue_;
     std::vector<SceneData> scenes_;
     int next_scene_handle_ = 1;
     int active_scene_ = 0;
     int kept_scene_ = 0;
-    std::vector<std::pair<std::string, std::function<void()>>> build_list_;
+    std::vector<std::pair<std::string, std::function<void()>>> scene_list_;
     int pending_load_ = -1;
     struct Pending {
         Ref<Object> object;
@@ -150,7 +150,7 @@ public:
     CallScope& operator=(const CallScope&) = delete;
 };
 
-// A hook of one behaviour, guarded and with the call depth held.
+// A hook of one component, guarded and with the call depth held.
 template <class F>
 bool CallHook(F&& f) {
     CallScope scope;

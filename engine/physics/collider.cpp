@@ -43,7 +43,7 @@ bool PrepareRay(Vector3 origin, Vector3 direction, float maxDistance, Vec& o, Ve
 bool WorldMap(const Component& c, Affine& out) {
     Transform* t = c.transform();
     if (!t) return false;
-    out = Affine::From(t->localToWorldMatrix());
+    out = Affine::From(t->localToWorld());
     return true;
 }
 
@@ -75,7 +75,7 @@ Bounds BoundsOf(const Hull& h) { return BoundsOf(h.lo(), h.hi()); }
 
 Bounds Infinite() {
     Bounds b;
-    b.extents = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+    b.halfSize = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                  std::numeric_limits<float>::infinity()};
     return b;
 }
@@ -154,22 +154,22 @@ Collider::~Collider() {
     }
 }
 
-int Collider::layer() const noexcept { return gameObject() ? gameObject()->layer() : 0; }
+int Collider::layer() const noexcept { return sceneObject() ? sceneObject()->layer() : 0; }
 
 bool Collider::isLive() const noexcept {
-    const GameObject* go = gameObject();
-    return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInHierarchy();
+    const SceneObject* go = sceneObject();
+    return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInTree();
 }
 
 RigidBody* Collider::attachedBody() const {
     for (Transform* t = transform(); t; t = t->parent())
-        if (auto* body = t->gameObject()->GetComponent<RigidBody>()) return body;
+        if (auto* body = t->sceneObject()->GetComponent<RigidBody>()) return body;
     return nullptr;
 }
 
 std::optional<RayHit> Collider::CastRay(const Ray&, float) const { return std::nullopt; }
 std::optional<RayHit> Collider::CastSphere(const Ray&, float, float) const { return std::nullopt; }
-std::optional<RayHit2D> Collider::CastRay2D(const Ray2D&, float) const { return std::nullopt; }
+std::optional<RayHit2D> Collider::CastRay2D(const Ray2&, float) const { return std::nullopt; }
 bool Collider::WorldHull(Hull&) const { return false; }
 
 bool Collider::Meets(const Hull& hull) const {
@@ -421,7 +421,7 @@ bool MeshCollider::Meets(const Hull& hull) const {
 // ---- 2D
 
 namespace {
-bool PrepareRay2D(const Ray2D& ray, float maxDistance, Vec& o, Vec& d) {
+bool PrepareRay2D(const Ray2& ray, float maxDistance, Vec& o, Vec& d) {
     return PrepareRay({ray.origin.x, ray.origin.y, 0}, {ray.direction.x, ray.direction.y, 0}, maxDistance, o, d);
 }
 
@@ -454,7 +454,7 @@ bool RectCollider::WorldHull(Hull& out) const {
     return true;
 }
 
-std::optional<RayHit2D> RectCollider::CastRay2D(const Ray2D& ray, float maxDistance) const {
+std::optional<RayHit2D> RectCollider::CastRay2D(const Ray2& ray, float maxDistance) const {
     Vec o, d;
     Affine w, inv;
     if (!PrepareRay2D(ray, maxDistance, o, d) || !WorldMap(*this, w)) return std::nullopt;
@@ -486,7 +486,7 @@ bool CircleCollider::WorldHull(Hull& out) const {
     return CircleWorld(*this, offset_, radius_, out.p[0], out.radius);
 }
 
-std::optional<RayHit2D> CircleCollider::CastRay2D(const Ray2D& ray, float maxDistance) const {
+std::optional<RayHit2D> CircleCollider::CastRay2D(const Ray2& ray, float maxDistance) const {
     Vec o, d, c;
     double r;
     if (!PrepareRay2D(ray, maxDistance, o, d) || !CircleWorld(*this, offset_, radius_, c, r)) return std::nullopt;

@@ -27,7 +27,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/ray.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/physics/collision_mesh.h"
 
 namespace engine {
@@ -88,7 +88,7 @@ public:
     // The same for a sphere of `radius` whose centre travels along the ray; the sphere starting
     // already overlapping the shape does not meet it.
     virtual std::optional<RayHit> CastSphere(const Ray& ray, float radius, float maxDistance) const;
-    virtual std::optional<RayHit2D> CastRay2D(const Ray2D& ray, float maxDistance) const;
+    virtual std::optional<RayHit2D> CastRay2D(const Ray2& ray, float maxDistance) const;
 
     // For the trigger pass. The shape as a convex hull grown by a radius, in world space;
     // false for shapes that are not one (plane, mesh) or while detached.
@@ -241,7 +241,7 @@ public:
 
     bool flat() const noexcept override { return true; }
     Bounds bounds() const override;
-    std::optional<RayHit2D> CastRay2D(const Ray2D& ray, float maxDistance) const override;
+    std::optional<RayHit2D> CastRay2D(const Ray2& ray, float maxDistance) const override;
     bool WorldHull(detail::phys::Hull& out) const override;
     std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new RectCollider(*this)); }
 
@@ -264,7 +264,7 @@ public:
 
     bool flat() const noexcept override { return true; }
     Bounds bounds() const override;
-    std::optional<RayHit2D> CastRay2D(const Ray2D& ray, float maxDistance) const override;
+    std::optional<RayHit2D> CastRay2D(const Ray2& ray, float maxDistance) const override;
     bool WorldHull(detail::phys::Hull& out) const override;
     std::unique_ptr<Component> Clone() const override { return std::unique_ptr<Component>(new CircleCollider(*this)); }
 

@@ -110,14 +110,14 @@ std::optional<RayHit> CastSphere(const Ray& ray, float radius, float maxDistance
 
 std::optional<RayHit2D> CastRay2D(Vector2 origin, Vector2 direction, float maxDistance, int layerMask,
                                   TriggerHits triggers) {
-    Ray2D ray(origin, direction);
+    Ray2 ray(origin, direction);
     return Nearest<RayHit2D>(true, layerMask, triggers,
                              [&](const Collider& c) { return c.CastRay2D(ray, maxDistance); });
 }
 
 std::vector<RayHit2D> CastRayAll2D(Vector2 origin, Vector2 direction, float maxDistance, int layerMask,
                                    TriggerHits triggers) {
-    Ray2D ray(origin, direction);
+    Ray2 ray(origin, direction);
     auto hits =
         Collect<RayHit2D>(true, layerMask, triggers, [&](const Collider& c) { return c.CastRay2D(ray, maxDistance); });
     SortByDistance(hits);
@@ -158,21 +158,21 @@ enum class Kind { Entered, Staying, Exited };
 // The listeners of one side: its object's, then its body's object's when that is another one.
 void Deliver(Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
     if (!self || !other) return;
-    std::vector<GameObject*> objects{self->gameObject()};
-    if (RigidBody* body = self->attachedBody(); body && body->gameObject() != objects[0])
-        objects.push_back(body->gameObject());
+    std::vector<SceneObject*> objects{self->sceneObject()};
+    if (RigidBody* body = self->attachedBody(); body && body->sceneObject() != objects[0])
+        objects.push_back(body->sceneObject());
     std::vector<Ref<Component>> listeners;
-    for (GameObject* go : objects)
+    for (SceneObject* go : objects)
         for (std::size_t i = 0; i < go->componentCount(); ++i) {
-            Component* c = go->GetComponentAtIndex(i);
+            Component* c = go->ComponentAt(i);
             if (dynamic_cast<TriggerListener*>(c)) listeners.emplace_back(c);
         }
     for (const Ref<Component>& ref : listeners) {
         Component* c = ref.get();
         if (!c || !other || !self) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-            if (!b->isActiveAndEnabled()) continue;
-        } else if (!c->gameObject() || !c->gameObject()->activeInHierarchy()) {
+        if (auto* b = dynamic_cast<LiveComponent*>(c)) {
+            if (!b->isLive()) continue;
+        } else if (!c->sceneObject() || !c->sceneObject()->activeInTree()) {
             continue;
         }
         auto* listener = dynamic_cast<TriggerListener*>(c);
@@ -217,8 +217,8 @@ void RunTriggerPass() {
                 if (!InContact(all[i], all[j])) continue;
                 Collider* a = all[i].collider;
                 Collider* b = all[j].collider;
-                if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
-                now.emplace(std::pair{a->GetInstanceID(), b->GetInstanceID()}, Contact{a, b});
+                if (a->instanceId() > b->instanceId()) std::swap(a, b);
+                now.emplace(std::pair{a->instanceId(), b->instanceId()}, Contact{a, b});
             }
         }
     }

@@ -8,7 +8,7 @@
 // what code sets (a trigger volume's body is set kinematic, without gravity).
 #include <memory>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 

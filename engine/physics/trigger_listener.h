@@ -3,7 +3,7 @@
 // also derives from TriggerListener, on the object of each collider of the pair and, when the
 // collider belongs to a body on another object, on the body's object too.
 //
-//   class Door : public Behaviour, public TriggerListener {
+//   class Door : public LiveComponent, public TriggerListener {
 //       void OnTriggerEntered(Collider& other) override { ... }
 //   };
 //
@@ -16,8 +16,8 @@
 // A pair ends when the shapes part, a collider is disabled or its object deactivated, or the
 // trigger flag goes: both sides then hear OnTriggerExited. A destroyed collider ends its pairs
 // silently: its partner hears no exit, as there is no collider left to name. Listeners on an
-// inactive object, and disabled behaviours, hear nothing. Each call is guarded like any hook;
-// Time::deltaTime() reads the fixed step inside them.
+// inactive object, and disabled components, hear nothing. Each call is guarded like any hook;
+// Time::frameTime() reads the fixed step inside them.
 namespace engine {
 
 class Collider;

@@ -75,7 +75,7 @@ float Camera::aspect() const {
 Matrix4x4 Camera::cameraToWorld() const {
     Transform* t = transform();
     if (!t) return Matrix4x4::identity();
-    return Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one());
+    return Matrix4x4::Compose(t->position(), t->rotation(), Vector3::one());
 }
 
 Matrix4x4 Camera::worldToView() const { return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld().inverse(); }
@@ -87,7 +87,7 @@ Matrix4x4 Camera::projection() const {
 }
 
 Vector3 Camera::WorldToViewport(Vector3 world) const {
-    Vector3 local = cameraToWorld().inverse().MultiplyPoint3x4(world);  // +Z forward
+    Vector3 local = cameraToWorld().inverse().MapPoint(world);  // +Z forward
     float d = local.z;
     float a = aspect();
     float nx, ny;
@@ -95,7 +95,7 @@ Vector3 Camera::WorldToViewport(Vector3 world) const {
         nx = ortho_size_ * a != 0.0f ? local.x / (ortho_size_ * a) : 0.0f;
         ny = ortho_size_ != 0.0f ? local.y / ortho_size_ : 0.0f;
     } else {
-        float t = std::tan(fov_ * Mathf::Deg2Rad * 0.5f);
+        float t = std::tan(fov_ * MathUtil::kRadPerDeg * 0.5f);
         nx = d != 0.0f ? local.x / (d * t * a) : 0.0f;
         ny = d != 0.0f ? local.y / (d * t) : 0.0f;
     }
@@ -109,10 +109,10 @@ Vector3 Camera::ViewportToWorld(Vector3 v) const {
     if (ortho_) {
         local = {nx * ortho_size_ * a, ny * ortho_size_, d};
     } else {
-        float t = std::tan(fov_ * Mathf::Deg2Rad * 0.5f);
+        float t = std::tan(fov_ * MathUtil::kRadPerDeg * 0.5f);
         local = {nx * d * t * a, ny * d * t, d};
     }
-    return cameraToWorld().MultiplyPoint3x4(local);
+    return cameraToWorld().MapPoint(local);
 }
 
 Vector3 Camera::ViewportToScreen(Vector3 v) const {
@@ -130,7 +130,7 @@ Vector3 Camera::ScreenToWorld(Vector3 screen) const { return ViewportToWorld(Scr
 
 Ray Camera::ScreenToRay(Vector3 screen) const {
     Vector3 start = ScreenToWorld({screen.x, screen.y, near_});
-    if (ortho_) return Ray(start, cameraToWorld().MultiplyVector(Vector3::forward()));
+    if (ortho_) return Ray(start, cameraToWorld().MapVector(Vector3::forward()));
     Transform* t = transform();
     Vector3 eye = t ? t->position() : Vector3();
     return Ray(start, start - eye);
@@ -140,7 +140,7 @@ void Camera::Render() { FrameDraw::DrawCamera(*this); }
 
 Camera* Camera::Main() {
     for (Camera* c : Registry())
-        if (!c->IsDestroyed() && c->isActiveAndEnabled() && c->CompareTag(kMainTag)) return c;
+        if (!c->IsDestroyed() && c->isLive() && c->HasTag(kMainTag)) return c;
     return nullptr;
 }
 
@@ -154,7 +154,7 @@ std::vector<Camera*> Camera::All() {
 std::vector<Camera*> Camera::DrawingOrder() {
     std::vector<Camera*> out;
     for (Camera* c : Registry())
-        if (!c->IsDestroyed() && c->isActiveAndEnabled()) out.push_back(c);
+        if (!c->IsDestroyed() && c->isLive()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         bool at = a->target() != nullptr, bt = b->target() != nullptr;
         if (at != bt) return at;

@@ -23,7 +23,7 @@
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 

@@ -100,7 +100,7 @@ bool Before(const Item& a, const Item& b) {
 
 void RenderPhase() {
     State& s = S();
-    int frame = Time::frameCount();
+    int frame = Time::frameNumber();
     // Frames count from 1 again under a new player: an old request is then due at once.
     bool restarted = frame < s.phase_ran_frame;
     s.phase_ran_frame = frame;
@@ -120,14 +120,14 @@ void detail::EnsureRenderHooks() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    Player::AddPhaseHook(Phase::Animation, [] { detail::StepParticleSystems(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    Player::AddPhaseHook(Phase::Animation, [] { detail::StepParticleSystems(Time::frameTime(), Time::unscaledFrameTime()); });
     Player::AddPhaseHook(Phase::Render, [] { RenderPhase(); });
 }
 
 void FrameDraw::Request() {
     detail::EnsureRenderHooks();
     State& s = S();
-    int frame = Time::frameCount();
+    int frame = Time::frameNumber();
     Player* p = Player::current();
     bool before_phase = p && p->inFrame() && s.phase_ran_frame != frame;
     int from = before_phase ? frame : frame + 1;
@@ -166,8 +166,8 @@ void FrameDraw::DrawCamera(Camera& camera) {
     }
     Rasteriser r(t);
     Rect pr = camera.pixelRect();
-    int x0 = static_cast<int>(std::lround(pr.xMin())), x1 = static_cast<int>(std::lround(pr.xMax()));
-    int y0 = static_cast<int>(std::lround(pr.yMin())), y1 = static_cast<int>(std::lround(pr.yMax()));
+    int x0 = static_cast<int>(std::lround(pr.left())), x1 = static_cast<int>(std::lround(pr.right()));
+    int y0 = static_cast<int>(std::lround(pr.bottom())), y1 = static_cast<int>(std::lround(pr.top()));
     r.SetViewport({x0, y0, x1 - x0, y1 - y0});
     if (r.viewport().width <= 0 || r.viewport().height <= 0) return;
     switch (camera.clearMode()) {
@@ -180,17 +180,17 @@ void FrameDraw::DrawCamera(Camera& camera) {
 
     Matrix4x4 c2w = camera.cameraToWorld();
     DrawView view;
-    view.position = c2w.GetPosition();
-    view.forward = c2w.MultiplyVector(Vector3::forward()).normalized();
-    view.up = c2w.MultiplyVector(Vector3::up()).normalized();
-    view.right = c2w.MultiplyVector(Vector3::right()).normalized();
+    view.position = c2w.translation();
+    view.forward = c2w.MapVector(Vector3::forward()).normalized();
+    view.up = c2w.MapVector(Vector3::up()).normalized();
+    view.right = c2w.MapVector(Vector3::right()).normalized();
     view.orthographic = camera.orthographic();
 
     std::vector<Item> items;
     std::size_t seq = 0;
     for (Renderer* rend : Renderer::All()) {
         if (!rend->isShown() || rend->shadowCasting() == ShadowCasting::ShadowsOnly) continue;
-        if (!camera.Sees(rend->gameObject()->layer())) continue;
+        if (!camera.Sees(rend->sceneObject()->layer())) continue;
         std::vector<Material*> mats = rend->sharedMaterials();
         if (mats.empty()) continue;
         float distance = Vector3::Dot(rend->worldBounds().center - view.position, view.forward);
@@ -213,7 +213,7 @@ void FrameDraw::DrawCamera(Camera& camera) {
 
 const std::vector<std::uint8_t>& FrameDraw::ReadScreen() {
     State& s = S();
-    bool fresh = s.last_phase_frame >= 0 && s.last_phase_frame == Time::frameCount() && s.width == Screen::width() &&
+    bool fresh = s.last_phase_frame >= 0 && s.last_phase_frame == Time::frameNumber() && s.width == Screen::width() &&
                  s.height == Screen::height();
     if (!fresh) DrawAll();
     return s.screen;
@@ -234,7 +234,7 @@ int FrameDraw::screenHeight() {
     return S().height;
 }
 
-Color32 FrameDraw::ScreenPixel(int x, int y) {
+Rgba8 FrameDraw::ScreenPixel(int x, int y) {
     State& s = S();
     if (x < 0 || y < 0 || x >= s.width || y >= s.height) return {};
     const std::uint8_t* p = s.screen.data() + (static_cast<std::size_t>(s.height - 1 - y) * s.width + x) * 4;

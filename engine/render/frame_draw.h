@@ -50,7 +50,7 @@ public:
     static int screenHeight();
     // One pixel of the screen buffer as last drawn; (0, 0) is the bottom-left pixel. Transparent
     // black outside.
-    static Color32 ScreenPixel(int x, int y);
+    static Rgba8 ScreenPixel(int x, int y);
 
     // Drawing passes so far (DrawAll, and the render phases that drew).
     static std::uint64_t passCount();

@@ -18,7 +18,7 @@ std::vector<TrailRenderer*>& Trails() {
 Bounds PointsBounds(const std::vector<Vector3>& pts, float halfWidth, Vector3 fallback) {
     if (pts.empty()) return Bounds(fallback, Vector3());
     Bounds b(pts[0], Vector3());
-    for (const Vector3& p : pts) b.Encapsulate(p);
+    for (const Vector3& p : pts) b.Grow(p);
     b.Expand(halfWidth * 2.0f);
     return b;
 }
@@ -43,11 +43,11 @@ void detail::StripGeometry(const std::vector<Vector3>& pts, const std::vector<fl
         std::size_t i = s, j = (s + 1) % n;
         Vector3 p0 = pts[i], p1 = pts[j];
         Vector3 dir = p1 - p0;
-        if (dir.sqrMagnitude() < 1e-12f) continue;
+        if (dir.lengthSquared() < 1e-12f) continue;
         Vector3 mid = (p0 + p1) * 0.5f;
         Vector3 look = view.orthographic ? view.forward : mid - view.position;
         Vector3 side = Vector3::Cross(look, dir).normalized();
-        if (side.sqrMagnitude() < 0.5f) side = view.up;  // the segment points straight at the camera
+        if (side.lengthSquared() < 0.5f) side = view.up;  // the segment points straight at the camera
         float u1 = (closed && j == 0) ? 1.0f : us[j];
         Vector3 h0 = side * (widths[i] * 0.5f), h1 = side * (widths[j] * 0.5f);
         AddFacingQuad(out, view, {p0 - h0, colors[i], {us[i], 0}}, {p0 + h0, colors[i], {us[i], 1}},
@@ -67,10 +67,10 @@ Vector3 LineRenderer::GetPoint(int i) const {
 
 std::vector<Vector3> LineRenderer::WorldPoints() const {
     if (world_space_ || !transform()) return points_;
-    Matrix4x4 m = transform()->localToWorldMatrix();
+    Matrix4x4 m = transform()->localToWorld();
     std::vector<Vector3> out;
     out.reserve(points_.size());
-    for (const Vector3& p : points_) out.push_back(m.MultiplyPoint3x4(p));
+    for (const Vector3& p : points_) out.push_back(m.MapPoint(p));
     return out;
 }
 
@@ -94,7 +94,7 @@ bool LineRenderer::BuildGeometry(int, const DrawView& view, DrawGeometry& out) c
         float t = total > 0.0f ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
         us[i] = t;
         widths[i] = start_width_ + (end_width_ - start_width_) * t;
-        colors[i] = Color::LerpUnclamped(start_color_, end_color_, t);
+        colors[i] = Color::LerpFree(start_color_, end_color_, t);
     }
     detail::StripGeometry(pts, widths, colors, us, loop_, view, out);
     return !out.indices.empty();
@@ -161,7 +161,7 @@ bool TrailRenderer::BuildGeometry(int, const DrawView& view, DrawGeometry& out) 
     for (std::size_t i = 0; i < n; ++i) {
         float t = time_ > 0.0f ? std::clamp(ages[i] / time_, 0.0f, 1.0f) : 0.0f;
         widths[i] = start_width_ + (end_width_ - start_width_) * t;
-        colors[i] = Color::LerpUnclamped(start_color_, end_color_, t);
+        colors[i] = Color::LerpFree(start_color_, end_color_, t);
         us[i] = static_cast<float>(i) / static_cast<float>(n - 1);
     }
     detail::StripGeometry(pts, widths, colors, us, false, view, out);
@@ -170,7 +170,7 @@ bool TrailRenderer::BuildGeometry(int, const DrawView& view, DrawGeometry& out) 
 
 void detail::AdvanceTrails() {
     std::vector<TrailRenderer*> all = Trails();
-    float now = Time::time();
+    float now = Time::scaledElapsed();
     for (TrailRenderer* t : all)
         if (!t->IsDestroyed()) t->Advance(now);
 }

@@ -62,7 +62,7 @@ class TrailRenderer : public Cloneable<TrailRenderer, Renderer> {
 public:
     struct Point {
         Vector3 position;
-        float stamp;  // Time::time() when recorded
+        float stamp;  // Time::scaledElapsed() when recorded
     };
 
     TrailRenderer();

@@ -1,7 +1,7 @@
 #pragma once
 // The component that tells a MeshRenderer on the same object which mesh to draw. The mesh is an
 // asset held weakly (a destroyed mesh reads null).
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/mesh.h"
 
 namespace engine {

@@ -39,10 +39,10 @@ bool MeshRenderer::BuildGeometry(int slot, const DrawView&, DrawGeometry& out) c
     Mesh* m = mesh();
     Transform* t = transform();
     if (!m || !t) return false;
-    Matrix4x4 l2w = t->localToWorldMatrix();
+    Matrix4x4 l2w = t->localToWorld();
     std::vector<Vector3> world;
     world.reserve(m->positions().size());
-    for (const Vector3& p : m->positions()) world.push_back(l2w.MultiplyPoint3x4(p));
+    for (const Vector3& p : m->positions()) world.push_back(l2w.MapPoint(p));
     return detail::MeshSlotGeometry(*m, world, slot, out);
 }
 
@@ -62,18 +62,18 @@ std::vector<Vector3> SkinnedMeshRenderer::WorldPositions() const {
     Mesh* m = mesh_.get();
     Transform* self = transform();
     if (!m || !self) return out;
-    Matrix4x4 own = self->localToWorldMatrix();
+    Matrix4x4 own = self->localToWorld();
     const auto& pos = m->positions();
     out.reserve(pos.size());
     if (!m->hasSkin() || bones_.empty()) {
-        for (const Vector3& p : pos) out.push_back(own.MultiplyPoint3x4(p));
+        for (const Vector3& p : pos) out.push_back(own.MapPoint(p));
         return out;
     }
     // One skinning matrix per bone: where the bone is now, times where the vertex sat relative to it.
     std::vector<Matrix4x4> skin(bones_.size(), own);
     for (std::size_t b = 0; b < bones_.size(); ++b)
         if (Transform* t = bones_[b].get(); t && b < m->bindPoses().size())
-            skin[b] = t->localToWorldMatrix() * m->bindPoses()[b];
+            skin[b] = t->localToWorld() * m->bindPoses()[b];
     for (std::size_t i = 0; i < pos.size(); ++i) {
         const VertexBones& vb = m->vertexBones()[i];
         Vector3 acc;
@@ -83,10 +83,10 @@ std::vector<Vector3> SkinnedMeshRenderer::WorldPositions() const {
             if (!(w > 0.0f)) continue;
             int b = vb.bone[static_cast<std::size_t>(k)];
             const Matrix4x4& s = (b >= 0 && static_cast<std::size_t>(b) < skin.size()) ? skin[static_cast<std::size_t>(b)] : own;
-            acc += s.MultiplyPoint3x4(pos[i]) * w;
+            acc += s.MapPoint(pos[i]) * w;
             total += w;
         }
-        out.push_back(total > 0.0f ? acc / total : own.MultiplyPoint3x4(pos[i]));
+        out.push_back(total > 0.0f ? acc / total : own.MapPoint(pos[i]));
     }
     return out;
 }
@@ -98,7 +98,7 @@ Bounds SkinnedMeshRenderer::worldBounds() const {
         return Bounds(t ? t->position() : Vector3(), Vector3());
     }
     Bounds b(w[0], Vector3());
-    for (const Vector3& p : w) b.Encapsulate(p);
+    for (const Vector3& p : w) b.Grow(p);
     return b;
 }
 

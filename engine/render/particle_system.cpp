@@ -50,11 +50,11 @@ ParticleSystem::~ParticleSystem() {
 
 template <class F>
 void ParticleSystem::ForTree(bool withChildren, F&& f) {
-    if (!withChildren || !gameObject()) {
+    if (!withChildren || !sceneObject()) {
         f(*this);
         return;
     }
-    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*p);
+    for (ParticleSystem* p : sceneObject()->FindAllInSubtree<ParticleSystem>(true)) f(*p);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -150,8 +150,8 @@ void detail::StepParticleSystems(float scaledDelta, float unscaledDelta) {
     for (auto& ref : keep) {
         ParticleSystem* p = ref.get();
         if (!p) continue;
-        GameObject* go = p->gameObject();
-        if (!go || !go->activeInHierarchy()) continue;
+        SceneObject* go = p->sceneObject();
+        if (!go || !go->activeInTree()) continue;
         if (p->auto_play_ && !p->touched_) p->Play(false);
         double dt = static_cast<double>(p->unscaled_ ? unscaledDelta : scaledDelta) * p->sim_speed_;
         p->Step(dt);
@@ -166,8 +166,8 @@ Bounds ParticleRenderer::worldBounds() const {
     for (const auto& p : ps->particles()) {
         Vector3 c = ps->PositionOf(p);
         Vector3 h(p.size * 0.5f, p.size * 0.5f, p.size * 0.5f);
-        b.Encapsulate(c - h);
-        b.Encapsulate(c + h);
+        b.Grow(c - h);
+        b.Grow(c + h);
     }
     return b;
 }

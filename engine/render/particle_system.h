@@ -23,7 +23,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/render/renderer.h"
 
 namespace engine {

@@ -22,8 +22,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 Rasteriser::ClipVertex Mix(const Rasteriser::ClipVertex& p, const Rasteriser::ClipVertex& q, float t) {
-    return {p.clip + (q.clip - p.clip) * t, Color::LerpUnclamped(p.color, q.color, t),
-            Vector2::LerpUnclamped(p.uv, q.uv, t)};
+    return {p.clip + (q.clip - p.clip) * t, Color::LerpFree(p.color, q.color, t),
+            Vector2::LerpFree(p.uv, q.uv, t)};
 }
 
 // Signed distance to clip plane k (inside when >= 0).
@@ -48,7 +48,7 @@ unsigned OutCode(const Vector4& c) {
 // NaN reads 0.
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-// Color32::ToByte for a channel already in 0..1 (clamped, x255, half to even) without a library
+// Rgba8::ToByte for a channel already in 0..1 (clamped, x255, half to even) without a library
 // call: x + 0.5 is exact below 2^23, and a tie lands on the odd neighbour only when it must go down.
 std::uint8_t ToByte(float c) {
     float x = c * 255.0f;
@@ -86,7 +86,7 @@ Color detail::SampleRgba8(const std::uint8_t* rgba, int width, int height, float
     int y0 = Wrap(static_cast<int>(static_cast<long long>(y0f) % height), height), y1 = Wrap(y0 + 1, height);
     Color c00 = Fetch(rgba, width, height, x0, y0), c10 = Fetch(rgba, width, height, x1, y0);
     Color c01 = Fetch(rgba, width, height, x0, y1), c11 = Fetch(rgba, width, height, x1, y1);
-    return Color::LerpUnclamped(Color::LerpUnclamped(c00, c10, tx), Color::LerpUnclamped(c01, c11, tx), ty);
+    return Color::LerpFree(Color::LerpFree(c00, c10, tx), Color::LerpFree(c01, c11, tx), ty);
 }
 
 Color detail::SampleTexture(const Object* texture, float u, float v, TextureSampling sampling) {
@@ -121,7 +121,7 @@ RasterState RasterState::FromMaterial(const Material& m) {
 
 Rasteriser::Rasteriser(PixelTarget target) : target_(target), viewport_{0, 0, target.width, target.height} {}
 
-void Rasteriser::SetViewport(RectInt r) {
+void Rasteriser::SetViewport(IntRect r) {
     int x0 = std::clamp(r.x, 0, target_.width), y0 = std::clamp(r.y, 0, target_.height);
     long long x1l = static_cast<long long>(r.x) + r.width, y1l = static_cast<long long>(r.y) + r.height;
     int x1 = static_cast<int>(std::clamp<long long>(x1l, x0, target_.width));
@@ -131,7 +131,7 @@ void Rasteriser::SetViewport(RectInt r) {
 
 void Rasteriser::Clear(bool colour, Color c, bool depth) {
     if (!target_.rgba) return;
-    std::uint8_t px[4] = {Color32::ToByte(c.r), Color32::ToByte(c.g), Color32::ToByte(c.b), Color32::ToByte(c.a)};
+    std::uint8_t px[4] = {Rgba8::ToByte(c.r), Rgba8::ToByte(c.g), Rgba8::ToByte(c.b), Rgba8::ToByte(c.a)};
     for (int y = viewport_.y; y < viewport_.y + viewport_.height; ++y) {
         std::size_t row = static_cast<std::size_t>(target_.height - 1 - y) * target_.width;
         for (int x = viewport_.x; x < viewport_.x + viewport_.width; ++x) {

@@ -56,8 +56,8 @@ public:
 
     // The rectangle of target pixels drawn into, bottom-left origin; clamped to the target. The
     // whole target until set.
-    void SetViewport(RectInt pixels);
-    RectInt viewport() const noexcept { return viewport_; }
+    void SetViewport(IntRect pixels);
+    IntRect viewport() const noexcept { return viewport_; }
     void SetWorldToClip(const Matrix4x4& m) noexcept { world_to_clip_ = m; }
 
     // Fills the viewport: colour (when `colour`) and depth 1 (when `depth`).
@@ -78,7 +78,7 @@ private:
     void Fill(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const RasterState& s);
 
     PixelTarget target_;
-    RectInt viewport_;
+    IntRect viewport_;
     Matrix4x4 world_to_clip_ = Matrix4x4::identity();
     std::uint64_t written_ = 0;
     std::vector<ClipVertex> clip_scratch_;

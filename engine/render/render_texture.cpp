@@ -30,7 +30,7 @@ std::uint64_t g_release_order = 0;
 // Forgets destroyed textures and frees released ones idle for too long.
 void Prune() {
     auto& pool = Pool();
-    const int now = Time::frameCount();
+    const int now = Time::frameNumber();
     std::vector<RenderTexture*> idle;
     std::erase_if(pool, [&](const PoolEntry& e) {
         RenderTexture* t = e.texture.get();
@@ -41,7 +41,7 @@ void Prune() {
         }
         return false;
     });
-    for (RenderTexture* t : idle) Object::DestroyImmediate(t);
+    for (RenderTexture* t : idle) Object::DestroyNow(t);
 }
 
 }  // namespace
@@ -49,20 +49,20 @@ void Prune() {
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTargetFormat format)
     : width_(width), height_(height), depthBits_(depthBits), format_(format) {
     if (width < 1 || height < 1 || std::uint64_t(width) * std::uint64_t(height) > Texture2D::maxPixelCount())
-        throw ArgumentException("render texture size " + std::to_string(width) + " x " + std::to_string(height) +
+        throw ArgumentError("render texture size " + std::to_string(width) + " x " + std::to_string(height) +
                                 " is not between 1 x 1 and the texture size limit");
     if (depthBits != 0 && depthBits != 16 && depthBits != 24 && depthBits != 32)
-        throw ArgumentException("render texture depth must be 0, 16, 24 or 32 bits, not " + std::to_string(depthBits));
+        throw ArgumentError("render texture depth must be 0, 16, 24 or 32 bits, not " + std::to_string(depthBits));
     pixels_.assign(std::size_t(width) * std::size_t(height) * 4, 0);
 }
 
-Color32 RenderTexture::PixelAt(int x, int row) const {
+Rgba8 RenderTexture::PixelAt(int x, int row) const {
     if (x < 0 || row < 0 || x >= width_ || row >= height_) return {};
     const std::uint8_t* p = pixels_.data() + (std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void RenderTexture::Fill(Color32 color) {
+void RenderTexture::Fill(Rgba8 color) {
     const std::uint8_t px[4] = {color.r, color.g, color.b, color.a};
     for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(pixels_.data() + i, px, 4);
 }
@@ -92,7 +92,7 @@ void RenderTexture::ReleaseTemporary(RenderTexture* texture) {
     for (auto& e : Pool()) {
         if (e.texture.get() != texture || !e.inUse) continue;
         e.inUse = false;
-        e.releasedFrame = Time::frameCount();
+        e.releasedFrame = Time::frameNumber();
         e.releaseOrder = ++g_release_order;
         break;
     }
@@ -107,7 +107,7 @@ void RenderTexture::FreeReleasedTemporaries() {
         if (t && !e.inUse) released.push_back(t);
         return !t || !e.inUse;
     });
-    for (RenderTexture* t : released) Object::DestroyImmediate(t);
+    for (RenderTexture* t : released) Object::DestroyNow(t);
 }
 
 std::size_t RenderTexture::temporaryCount() {

@@ -28,7 +28,7 @@ enum class RenderTargetFormat {
 
 class RenderTexture : public Object {
 public:
-    // Throws ArgumentException when a side is below 1, width x height is above
+    // Throws ArgumentError when a side is below 1, width x height is above
     // Texture2D::maxPixelCount(), or depthBits is not 0, 16, 24 or 32.
     RenderTexture(int width, int height, int depthBits = 24, RenderTargetFormat format = RenderTargetFormat::Rgba8888);
 
@@ -42,9 +42,9 @@ public:
     std::vector<std::uint8_t>& pixels() { return pixels_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // The pixel at column x, row `row` counted from the top. Outside reads transparent black.
-    Color32 PixelAt(int x, int row) const;
+    Rgba8 PixelAt(int x, int row) const;
     // Every pixel set to one colour.
-    void Fill(Color32 color);
+    void Fill(Rgba8 color);
 
     // A texture from the pool matching the description (reused when a released one matches,
     // the one released first winning), owned by the engine's asset store.

@@ -54,8 +54,8 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::isShown() const noexcept {
-    GameObject* go = gameObject();
-    return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInHierarchy();
+    SceneObject* go = sceneObject();
+    return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInTree();
 }
 
 std::vector<Material*> Renderer::sharedMaterials() const {
@@ -118,7 +118,7 @@ void Renderer::set_sortingLayerName(std::string_view name) {
 
 Bounds Renderer::worldBounds() const {
     Transform* t = transform();
-    return t ? detail::TransformBounds(localBounds(), t->localToWorldMatrix()) : localBounds();
+    return t ? detail::TransformBounds(localBounds(), t->localToWorld()) : localBounds();
 }
 
 std::vector<Renderer*> Renderer::All() {
@@ -134,12 +134,12 @@ Bounds detail::TransformBounds(const Bounds& local, const Matrix4x4& m) {
     bool first = true;
     for (int i = 0; i < 8; ++i) {
         Vector3 p(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
-        Vector3 w = m.MultiplyPoint3x4(p);
+        Vector3 w = m.MapPoint(p);
         if (first) {
             out = Bounds(w, Vector3::zero());
             first = false;
         } else {
-            out.Encapsulate(w);
+            out.Grow(w);
         }
     }
     return out;

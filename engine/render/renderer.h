@@ -22,7 +22,7 @@
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 
 namespace engine {

@@ -73,21 +73,21 @@ bool SpriteRenderer::BuildGeometry(int, const DrawView&, DrawGeometry& out) cons
         float th = tex ? static_cast<float>(tex->height()) : s->rect().height;
         xs[0] = x0, xs[1] = x0 + l * fx, xs[2] = x1 - r * fx, xs[3] = x1;
         ys[0] = y0, ys[1] = y0 + bo * fy, ys[2] = y1 - tp * fy, ys[3] = y1;
-        us[0] = uv.x, us[1] = uv.x + b.x / tw, us[2] = uv.xMax() - b.z / tw, us[3] = uv.xMax();
-        vs[0] = uv.y, vs[1] = uv.y + b.y / th, vs[2] = uv.yMax() - b.w / th, vs[3] = uv.yMax();
+        us[0] = uv.x, us[1] = uv.x + b.x / tw, us[2] = uv.right() - b.z / tw, us[3] = uv.right();
+        vs[0] = uv.y, vs[1] = uv.y + b.y / th, vs[2] = uv.top() - b.w / th, vs[3] = uv.top();
         nx = ny = 4;
     } else {
         xs[0] = x0, xs[1] = x1, ys[0] = y0, ys[1] = y1;
-        us[0] = uv.x, us[1] = uv.xMax(), vs[0] = uv.y, vs[1] = uv.yMax();
+        us[0] = uv.x, us[1] = uv.right(), vs[0] = uv.y, vs[1] = uv.top();
     }
-    Matrix4x4 m = t->localToWorldMatrix();
+    Matrix4x4 m = t->localToWorld();
     float sx = flip_x_ ? -1.0f : 1.0f, sy = flip_y_ ? -1.0f : 1.0f;
     bool mirrored = flip_x_ != flip_y_;
     for (int j = 0; j + 1 < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
             auto at = [&](int a, int b) {
-                return DrawVertex{m.MultiplyPoint3x4({xs[a] * sx, ys[b] * sy, 0}), color_, {us[a], vs[b]}};
+                return DrawVertex{m.MapPoint({xs[a] * sx, ys[b] * sy, 0}), color_, {us[a], vs[b]}};
             };
             DrawVertex bl = at(i, j), tl = at(i, j + 1), tr = at(i + 1, j + 1), br = at(i + 1, j);
             // Clockwise seen from -Z; a single flip mirrors the winding, so it is turned back.

@@ -205,16 +205,16 @@ void Volume::set_weight(float w) noexcept { weight_ = std::isnan(w) ? 0.0f : std
 
 Bounds Volume::worldBox() const {
     Transform* t = transform();
-    return t ? detail::TransformBounds(box_, t->localToWorldMatrix()) : box_;
+    return t ? detail::TransformBounds(box_, t->localToWorld()) : box_;
 }
 
 float Volume::FactorAt(Vector3 point) const {
-    if (IsDestroyed() || !isActiveAndEnabled() || !profile_ || !(weight_ > 0.0f)) return 0.0f;
+    if (IsDestroyed() || !isLive() || !profile_ || !(weight_ > 0.0f)) return 0.0f;
     if (global_) return weight_;
     Bounds b = worldBox();
     if (b.Contains(point)) return weight_;
     if (!(blend_distance_ > 0.0f)) return 0.0f;
-    float d = std::sqrt(b.SqrDistance(point));
+    float d = std::sqrt(b.DistanceSquared(point));
     return d >= blend_distance_ ? 0.0f : weight_ * (1.0f - d / blend_distance_);
 }
 

@@ -27,7 +27,7 @@
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
 

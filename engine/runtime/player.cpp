@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/device/application.h"
-#include "engine/device/player_prefs.h"
+#include "engine/device/preferences.h"
 #include "engine/input/input.h"
 #include "engine/input/input_source.h"
 #include "engine/object/world.h"
@@ -98,27 +98,27 @@ void Player::Step(float deltaTime) {
     in_frame_ = true;
 
     // 1. Time and input.
-    float scaled = deltaTime * Time::timeScale();
+    float scaled = deltaTime * Time::scale();
     Time::BeginFrame(scaled, deltaTime);
     events_.clear();
-    if (input_) detail::CallHook([&] { input_->Poll(Time::frameCount(), events_); });
+    if (input_) detail::CallHook([&] { input_->Poll(Time::frameNumber(), events_); });
     Input::BeginFrame(events_, deltaTime);
 
     // 2. Fixed steps.
-    fixed_accumulator_ += std::fmin(static_cast<double>(scaled), static_cast<double>(Time::maximumDeltaTime()));
+    fixed_accumulator_ += std::fmin(static_cast<double>(scaled), static_cast<double>(Time::maxCatchUp()));
     RunFixedSteps();
 
     // 3. Start.
     w.RunStarts();
     // 4. Update.
-    CallEach(&Behaviour::Update);
+    CallEach(&LiveComponent::Update);
     // 5. Routines, then the main-thread queue.
     detail::RoutineScheduler::ResumeUpdateWaits();
     MainThread::Drain();
     // 6. Animators and timelines.
     RunHooks(Phase::Animation);
     // 7. LateUpdate.
-    CallEach(&Behaviour::LateUpdate);
+    CallEach(&LiveComponent::LateUpdate);
     // 8. UI layout, then graphics.
     RunHooks(Phase::UILayout);
     RunHooks(Phase::UIGraphic);
@@ -126,7 +126,7 @@ void Player::Step(float deltaTime) {
     RunHooks(Phase::Render);
     // 10. End of frame.
     detail::RoutineScheduler::ResumeEndOfFrame();
-    w.ProcessDestroyQueue(Time::time());
+    w.ProcessDestroyQueue(Time::scaledElapsed());
     w.RunPendingLoad();
 
     w.inFrame() = false;
@@ -136,7 +136,7 @@ void Player::Step(float deltaTime) {
 }
 
 void Player::RunFixedSteps() {
-    double step = Time::fixedDeltaTime();
+    double step = Time::fixedStepTime();
     // A hair of tolerance, so 0.02 s frames give exactly one step each.
     while (fixed_accumulator_ + 1e-7 >= step) {
         fixed_accumulator_ -= step;
@@ -144,18 +144,18 @@ void Player::RunFixedSteps() {
         fixed_time_ += step;
         Time::SetFixedTime(fixed_time_);
         Time::SetInFixedStep(true);
-        CallEach(&Behaviour::FixedUpdate);
+        CallEach(&LiveComponent::FixedUpdate);
         RunHooks(Phase::Physics);
         Time::SetInFixedStep(false);
     }
 }
 
-void Player::CallEach(void (Behaviour::*hook)()) {
-    auto& list = detail::World::Get().behaviours();
+void Player::CallEach(void (LiveComponent::*hook)()) {
+    auto& list = detail::World::Get().liveComponents();
     detail::CallScope scope;
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
+        LiveComponent* b = list[i];
         if (!b || !detail::World::Ready(b)) continue;
         detail::Guarded([b, hook] { (b->*hook)(); });
     }
@@ -163,31 +163,31 @@ void Player::CallEach(void (Behaviour::*hook)()) {
 
 template <class F>
 static void Notify(F&& f) {
-    auto& list = detail::World::Get().behaviours();
+    auto& list = detail::World::Get().liveComponents();
     detail::CallScope scope;
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = list[i];
+        LiveComponent* b = list[i];
         if (!b || !detail::World::Live(b)) continue;
         detail::Guarded([&] { f(b); });
     }
 }
 
 void Player::Pause(bool paused) {
-    Notify([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+    Notify([paused](LiveComponent* b) { b->OnApplicationPause(paused); });
     detail::World::Get().FlushIfIdle();
 }
 
 void Player::Focus(bool focused) {
-    Notify([focused](Behaviour* b) { b->OnApplicationFocus(focused); });
+    Notify([focused](LiveComponent* b) { b->OnApplicationFocus(focused); });
     detail::World::Get().FlushIfIdle();
 }
 
 void Player::Quit() {
     if (quit_) return;
     quit_ = true;
-    Notify([](Behaviour* b) { b->OnApplicationQuit(); });
-    PlayerPrefs::Save();
+    Notify([](LiveComponent* b) { b->OnApplicationQuit(); });
+    Preferences::Save();
     detail::World::Get().FlushIfIdle();
 }
 

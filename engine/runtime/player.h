@@ -1,9 +1,9 @@
 #pragma once
 // The frame driver. One frame, in this fixed order:
 //   1. time advances (scaled, unscaled, frame count); input takes this frame's events;
-//   2. zero or more fixed steps of Time::fixedDeltaTime(): FixedUpdate, then the Physics hooks;
-//   3. Start of behaviours enabled since the last frame;
-//   4. Update of enabled behaviours, in creation order;
+//   2. zero or more fixed steps of Time::fixedStepTime(): FixedUpdate, then the Physics hooks;
+//   3. Start of components enabled since the last frame;
+//   4. Update of enabled components, in creation order;
 //   5. routines waiting for the next frame, for time or for an operation; then the main-thread queue;
 //   6. the Animation hooks (animators, timelines);
 //   7. LateUpdate;
@@ -13,7 +13,7 @@
 // An exception escaping any hook is logged through Log::Exception and the frame goes on with the
 // next component or hook. Main thread only, except Application::Quit().
 //
-// The Player owns the world's lifetime: when it ends, every scene object is destroyed (OnDisable,
+// The Player owns the world's lifetime: when it ends, every scene object is destroyed (OnDeactivated,
 // OnDestroy), routines and queued main-thread work are dropped and time starts over.
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@
 
 namespace engine {
 
-class Behaviour;
+class LiveComponent;
 
 enum class Phase { Physics, Animation, UILayout, UIGraphic, Render };
 
@@ -38,14 +38,14 @@ public:
     // The live player, or null.
     static Player* current();
 
-    // One frame with this delta in seconds (scaled by Time::timeScale()). Negative or
+    // One frame with this delta in seconds (scaled by Time::scale()). Negative or
     // non-finite deltas count as 0. Frames after quit do nothing.
     void Step(float deltaTime);
     // Paces real time at Application::targetFrameRate() (30 when unset or <= 0) until quit or
     // until maxFrames frames ran (< 0: no limit). Returns the frames run.
     int Run(int maxFrames = -1);
 
-    // Application notices, delivered at once to every enabled behaviour on an active object.
+    // Application notices, delivered at once to every enabled component on an active object.
     void Pause(bool paused);
     void Focus(bool focused);
     // Delivers OnApplicationQuit once, saves the preferences and stops the player; later frames do
@@ -65,7 +65,7 @@ public:
 
 private:
     void RunFixedSteps();
-    static void CallEach(void (Behaviour::*hook)());
+    static void CallEach(void (LiveComponent::*hook)());
 
     std::unique_ptr<InputSource> input_;
     std::vector<InputEvent> events_;

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/world.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
 
-VORNE_ROUTINE_BODY Routine Routine::FromSteps(std::function<std::optional<YieldInstruction>()> step) {
+VORNE_ROUTINE_BODY Routine Routine::FromSteps(std::function<std::optional<RoutineWait>()> step) {
     if (!step) co_return;
     for (;;) {
-        std::optional<YieldInstruction> next = step();
+        std::optional<RoutineWait> next = step();
         if (!next) co_return;
         co_await std::move(*next);
     }
@@ -23,7 +23,7 @@ namespace detail {
 
 struct RoutineScheduler::Task {
     int id = 0;
-    Behaviour* host = nullptr;
+    LiveComponent* host = nullptr;
     // Innermost routine last; it is the one that runs.
     std::vector<Routine::Handle> stack;
     int wait_frame = 0;
@@ -94,17 +94,17 @@ void RoutineScheduler::Advance(Task* t) {
             t->stack.pop_back();
             continue;  // the awaiting routine resumes at once
         }
-        YieldInstruction& w = p.wait;
-        if (w.kind() == YieldInstruction::Kind::Routine) {
+        RoutineWait& w = p.wait;
+        if (w.kind() == RoutineWait::Kind::Routine) {
             std::unique_ptr<Routine> child = std::move(w.routine_);
-            w = YieldInstruction();
+            w = RoutineWait();
             if (child && child->valid()) t->stack.push_back(child->release());
             continue;
         }
-        t->wait_frame = Time::frameCount();
-        if (w.kind() == YieldInstruction::Kind::Seconds) t->due = Time::time() + SafeSeconds(w.seconds());
-        if (w.kind() == YieldInstruction::Kind::SecondsRealtime)
-            t->due = Time::unscaledTime() + SafeSeconds(w.seconds());
+        t->wait_frame = Time::frameNumber();
+        if (w.kind() == RoutineWait::Kind::Seconds) t->due = Time::scaledElapsed() + SafeSeconds(w.seconds());
+        if (w.kind() == RoutineWait::Kind::RealSeconds)
+            t->due = Time::unscaledElapsed() + SafeSeconds(w.seconds());
         break;
     }
     t->running = false;
@@ -125,7 +125,7 @@ void Compact() {
 }
 }  // namespace
 
-Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
+RoutineHandle RoutineScheduler::Start(LiveComponent* host, Routine routine) {
     if (!host || !routine.valid()) return {};
     State& s = S();
     auto task = std::make_unique<Task>();
@@ -136,14 +136,14 @@ Coroutine RoutineScheduler::Start(Behaviour* host, Routine routine) {
     t->stack.push_back(routine.release());
     host->routine_count_++;
     s.tasks.push_back(std::move(task));
-    Coroutine handle{t->id};
+    RoutineHandle handle{t->id};
     ++s.resuming;  // keep `t` alive while it runs to its first wait
     Advance(t);
     --s.resuming;
     return handle;
 }
 
-void RoutineScheduler::Stop(Behaviour* host, Coroutine routine) {
+void RoutineScheduler::Stop(LiveComponent* host, RoutineHandle routine) {
     if (!host || !routine) return;
     auto& tasks = S().tasks;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
@@ -158,7 +158,7 @@ void RoutineScheduler::Stop(Behaviour* host, Coroutine routine) {
     }
 }
 
-void RoutineScheduler::StopAll(Behaviour* host) {
+void RoutineScheduler::StopAll(LiveComponent* host) {
     if (!host || host->routine_count_ == 0) return;
     // Index walk: destroying a frame runs destructors that may start or stop routines.
     auto& tasks = S().tasks;
@@ -176,21 +176,21 @@ void RoutineScheduler::StopAll(Behaviour* host) {
 
 void RoutineScheduler::ResumeUpdateWaits() {
     State& s = S();
-    int frame = Time::frameCount();
-    double now = Time::time();
-    double unscaled = Time::unscaledTime();
+    int frame = Time::frameNumber();
+    double now = Time::scaledElapsed();
+    double unscaled = Time::unscaledElapsed();
     ++s.resuming;
     std::size_t n = s.tasks.size();
     for (std::size_t i = 0; i < n; ++i) {
         Task* t = s.tasks[i].get();
         if (t->finished || t->running || t->stack.empty() || t->wait_frame >= frame) continue;
-        const YieldInstruction& w = t->stack.back().promise().wait;
+        const RoutineWait& w = t->stack.back().promise().wait;
         bool ready = false;
         switch (w.kind()) {
-            case YieldInstruction::Kind::NextFrame: ready = true; break;
-            case YieldInstruction::Kind::Seconds: ready = now >= t->due; break;
-            case YieldInstruction::Kind::SecondsRealtime: ready = unscaled >= t->due; break;
-            case YieldInstruction::Kind::Operation:
+            case RoutineWait::Kind::NextFrame: ready = true; break;
+            case RoutineWait::Kind::Seconds: ready = now >= t->due; break;
+            case RoutineWait::Kind::RealSeconds: ready = unscaled >= t->due; break;
+            case RoutineWait::Kind::Operation:
                 ready = !w.operation_ || w.operation_->done.load(std::memory_order_acquire);
                 break;
             default: break;
@@ -209,7 +209,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
     for (std::size_t i = 0; i < n; ++i) {
         Task* t = s.tasks[i].get();
         if (t->finished || t->running || t->stack.empty()) continue;
-        if (t->stack.back().promise().wait.kind() == YieldInstruction::Kind::EndOfFrame) due.push_back(t);
+        if (t->stack.back().promise().wait.kind() == RoutineWait::Kind::EndOfFrame) due.push_back(t);
     }
     // Only the routines waiting when the phase began; one that waits again goes to the next frame.
     for (Task* t : due)

@@ -1,23 +1,23 @@
 #pragma once
-// Routines: C++20 coroutines hosted by a Behaviour, resumed by the Player's frame phases.
+// Routines: C++20 coroutines hosted by a LiveComponent, resumed by the Player's frame phases.
 //
 //   engine::Routine Blink(Light* light) {
 //       for (;;) {
 //           light->on = !light->on;
-//           co_await engine::WaitForSeconds{0.5f};   // scaled time
+//           co_await engine::WaitSeconds{0.5f};   // scaled time
 //       }
 //   }
-//   Coroutine c = behaviour->StartCoroutine(Blink(light));
-//   behaviour->StopCoroutine(c);
+//   RoutineHandle c = component->StartRoutine(Blink(light));
+//   component->StopRoutine(c);
 //
-// Waits: NextFrame{} (the next frame, after Update), WaitForSeconds{s} (scaled time, checked after
-// Update), WaitForSecondsRealtime{s} (unscaled time), EndOfFrame{} (this frame, after rendering),
-// an AsyncOperation (after Update in the frame it is done; at once when already done), another
-// Routine (run at once, resumed as soon as it ends) and a YieldInstruction, which holds any of
+// Waits: NextFrame{} (the next frame, after Update), WaitSeconds{s} (scaled time, checked after
+// Update), WaitRealSeconds{s} (unscaled time), EndOfFrame{} (this frame, after rendering),
+// an PendingOperation (after Update in the frame it is done; at once when already done), another
+// Routine (run at once, resumed as soon as it ends) and a RoutineWait, which holds any of
 // these. Routine::FromSteps adapts a step function (a script coroutine) to the same waits.
 //
 // A routine stops silently, its frames destroyed, when its host is disabled, deactivated or
-// destroyed, or by StopCoroutine. An exception that escapes it is logged and ends it.
+// destroyed, or by StopRoutine. An exception that escapes it is logged and ends it.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -25,7 +25,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/runtime/async_operation.h"
+#include "engine/runtime/pending_operation.h"
 
 // clang 14 cannot emit coroutine bodies checked by -fsanitize=function ("Cannot represent a
 // difference across sections"); routine bodies opt out of that one check with this marker.
@@ -37,7 +37,7 @@
 
 namespace engine {
 
-class Behaviour;
+class LiveComponent;
 class Routine;
 
 namespace detail {
@@ -46,35 +46,35 @@ class RoutineScheduler;
 
 struct NextFrame {};
 struct EndOfFrame {};
-struct WaitForSeconds {
+struct WaitSeconds {
     float seconds = 0;
 };
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     float seconds = 0;
 };
 
 // Handle of a started routine; empty when starting failed.
-struct Coroutine {
+struct RoutineHandle {
     int id = 0;
     explicit operator bool() const noexcept { return id != 0; }
-    friend bool operator==(Coroutine, Coroutine) = default;
+    friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
 // One wait of any kind.
-class YieldInstruction {
+class RoutineWait {
 public:
-    enum class Kind { NextFrame, Seconds, SecondsRealtime, EndOfFrame, Operation, Routine };
+    enum class Kind { NextFrame, Seconds, RealSeconds, EndOfFrame, Operation, Routine };
 
-    YieldInstruction() = default;  // the next frame
-    YieldInstruction(NextFrame) {}
-    YieldInstruction(EndOfFrame) : kind_(Kind::EndOfFrame) {}
-    YieldInstruction(WaitForSeconds w) : kind_(Kind::Seconds), seconds_(w.seconds) {}
-    YieldInstruction(WaitForSecondsRealtime w) : kind_(Kind::SecondsRealtime), seconds_(w.seconds) {}
-    YieldInstruction(const AsyncOperation& op) : kind_(Kind::Operation), operation_(op.state()) {}
-    YieldInstruction(Routine&& routine);
-    YieldInstruction(YieldInstruction&&) noexcept;
-    YieldInstruction& operator=(YieldInstruction&&) noexcept;
-    ~YieldInstruction();
+    RoutineWait() = default;  // the next frame
+    RoutineWait(NextFrame) {}
+    RoutineWait(EndOfFrame) : kind_(Kind::EndOfFrame) {}
+    RoutineWait(WaitSeconds w) : kind_(Kind::Seconds), seconds_(w.seconds) {}
+    RoutineWait(WaitRealSeconds w) : kind_(Kind::RealSeconds), seconds_(w.seconds) {}
+    RoutineWait(const PendingOperation& op) : kind_(Kind::Operation), operation_(op.state()) {}
+    RoutineWait(Routine&& routine);
+    RoutineWait(RoutineWait&&) noexcept;
+    RoutineWait& operator=(RoutineWait&&) noexcept;
+    ~RoutineWait();
 
     Kind kind() const noexcept { return kind_; }
     float seconds() const noexcept { return seconds_; }
@@ -84,7 +84,7 @@ private:
     friend class detail::RoutineScheduler;
     Kind kind_ = Kind::NextFrame;
     float seconds_ = 0;
-    std::shared_ptr<const detail::AsyncState> operation_;
+    std::shared_ptr<const detail::PendingState> operation_;
     std::unique_ptr<Routine> routine_;
 };
 
@@ -94,7 +94,7 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        YieldInstruction wait;
+        RoutineWait wait;
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -111,8 +111,8 @@ public:
             void await_resume() const noexcept {}
         };
         // Every co_await in a routine goes through here: the wait is stored for the scheduler.
-        Awaiter await_transform(YieldInstruction y) {
-            bool ready = y.kind() == YieldInstruction::Kind::Operation && (!y.operation_ || y.operation_->done.load());
+        Awaiter await_transform(RoutineWait y) {
+            bool ready = y.kind() == RoutineWait::Kind::Operation && (!y.operation_ || y.operation_->done.load());
             wait = std::move(y);
             return {this, ready};
         }
@@ -134,7 +134,7 @@ public:
     // A routine driven by a step function: each call does one step and returns what to wait for
     // next, or nothing when the routine has ended. The binding layer adapts script coroutines
     // with it.
-    static Routine FromSteps(std::function<std::optional<YieldInstruction>()> step);
+    static Routine FromSteps(std::function<std::optional<RoutineWait>()> step);
 
 private:
     friend class detail::RoutineScheduler;
@@ -147,19 +147,19 @@ private:
     Handle handle_;
 };
 
-inline YieldInstruction::YieldInstruction(Routine&& routine)
+inline RoutineWait::RoutineWait(Routine&& routine)
     : kind_(Kind::Routine), routine_(std::make_unique<Routine>(std::move(routine))) {}
-inline YieldInstruction::YieldInstruction(YieldInstruction&&) noexcept = default;
-inline YieldInstruction& YieldInstruction::operator=(YieldInstruction&&) noexcept = default;
-inline YieldInstruction::~YieldInstruction() = default;
+inline RoutineWait::RoutineWait(RoutineWait&&) noexcept = default;
+inline RoutineWait& RoutineWait::operator=(RoutineWait&&) noexcept = default;
+inline RoutineWait::~RoutineWait() = default;
 
 namespace detail {
-// The routines of every host, in start order. Used by Behaviour and the Player.
+// The routines of every host, in start order. Used by LiveComponent and the Player.
 class RoutineScheduler {
 public:
-    static Coroutine Start(Behaviour* host, Routine routine);
-    static void Stop(Behaviour* host, Coroutine routine);
-    static void StopAll(Behaviour* host);
+    static RoutineHandle Start(LiveComponent* host, Routine routine);
+    static void Stop(LiveComponent* host, RoutineHandle routine);
+    static void StopAll(LiveComponent* host);
     // Phase 5: routines waiting for a later frame, for time or for a done operation.
     static void ResumeUpdateWaits();
     // Phase 10: routines waiting for the end of this frame.

@@ -38,30 +38,30 @@ double SteadyClock::Now() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-float Time::deltaTime() {
+float Time::frameTime() {
     return g_in_fixed_step.load(std::memory_order_relaxed) ? g_fixed_delta.load(std::memory_order_relaxed)
                                                            : g_delta.load(std::memory_order_relaxed);
 }
-float Time::unscaledDeltaTime() { return g_unscaled_delta.load(std::memory_order_relaxed); }
-float Time::fixedDeltaTime() { return g_fixed_delta.load(std::memory_order_relaxed); }
-void Time::set_fixedDeltaTime(float seconds) {
+float Time::unscaledFrameTime() { return g_unscaled_delta.load(std::memory_order_relaxed); }
+float Time::fixedStepTime() { return g_fixed_delta.load(std::memory_order_relaxed); }
+void Time::set_fixedStepTime(float seconds) {
     if (std::isfinite(seconds) && seconds > 0.0f) g_fixed_delta.store(seconds, std::memory_order_relaxed);
 }
-float Time::time() { return static_cast<float>(g_time.load(std::memory_order_relaxed)); }
-float Time::unscaledTime() { return static_cast<float>(g_unscaled_time.load(std::memory_order_relaxed)); }
-float Time::fixedTime() { return static_cast<float>(g_fixed_time.load(std::memory_order_relaxed)); }
-float Time::realtimeSinceStartup() {
+float Time::scaledElapsed() { return static_cast<float>(g_time.load(std::memory_order_relaxed)); }
+float Time::unscaledElapsed() { return static_cast<float>(g_unscaled_time.load(std::memory_order_relaxed)); }
+float Time::fixedElapsed() { return static_cast<float>(g_fixed_time.load(std::memory_order_relaxed)); }
+float Time::clockSeconds() {
     ClockSource* c = g_clock.load(std::memory_order_acquire);
     double start = c ? g_clock_start.load(std::memory_order_relaxed) : g_process_start;
     return static_cast<float>(Clock().Now() - start);
 }
-float Time::timeScale() { return g_scale.load(std::memory_order_relaxed); }
-void Time::set_timeScale(float scale) {
+float Time::scale() { return g_scale.load(std::memory_order_relaxed); }
+void Time::set_scale(float scale) {
     if (std::isfinite(scale) && scale >= 0.0f) g_scale.store(scale, std::memory_order_relaxed);
 }
-int Time::frameCount() { return g_frame.load(std::memory_order_relaxed); }
-float Time::maximumDeltaTime() { return g_max_delta.load(std::memory_order_relaxed); }
-void Time::set_maximumDeltaTime(float seconds) {
+int Time::frameNumber() { return g_frame.load(std::memory_order_relaxed); }
+float Time::maxCatchUp() { return g_max_delta.load(std::memory_order_relaxed); }
+void Time::set_maxCatchUp(float seconds) {
     if (std::isfinite(seconds) && seconds > 0.0f) g_max_delta.store(seconds, std::memory_order_relaxed);
 }
 

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Monotonic seconds. The Player paces frames and reports realtimeSinceStartup with it; tests
+// Monotonic seconds. The Player paces frames and reports clockSeconds with it; tests
 // install a ManualClock.
 class ClockSource {
 public:
@@ -30,33 +30,33 @@ private:
 
 class Time {
 public:
-    // Seconds of the current frame, scaled by timeScale. Inside a fixed step (FixedUpdate, the
-    // Physics hooks and the trigger callbacks they run) it reads fixedDeltaTime() instead, so
-    // code stepped there advances by the step it is in; time() and unscaledDeltaTime() keep
-    // the frame's values.
-    static float deltaTime();
-    static float unscaledDeltaTime();
+    // Seconds of the current frame, scaled by the time scale. Inside a fixed step (FixedUpdate,
+    // the Physics hooks and the trigger callbacks they run) it reads fixedStepTime() instead, so
+    // code stepped there advances by the step it is in; scaledElapsed() and unscaledFrameTime()
+    // keep the frame's values.
+    static float frameTime();
+    static float unscaledFrameTime();
     // Step of the fixed updates (0.02 s by default).
-    static float fixedDeltaTime();
+    static float fixedStepTime();
     // Values <= 0 or not finite are refused.
-    static void set_fixedDeltaTime(float seconds);
+    static void set_fixedStepTime(float seconds);
     // Scaled seconds since the first frame, at the start of the current frame.
-    static float time();
-    static float unscaledTime();
+    static float scaledElapsed();
+    static float unscaledElapsed();
     // Scaled time of the latest fixed step.
-    static float fixedTime();
+    static float fixedElapsed();
     // Seconds since the clock source was installed (or since start-up), read live.
-    static float realtimeSinceStartup();
-    static float timeScale();
+    static float clockSeconds();
+    static float scale();
     // Negative or non-finite values are refused; 0 pauses scaled time.
-    static void set_timeScale(float scale);
+    static void set_scale(float scale);
     // Frames begun so far (the first frame is 1).
-    static int frameCount();
+    static int frameNumber();
     // Longest frame the fixed steps catch up with (a stall does not run hundreds of steps).
-    static float maximumDeltaTime();
-    static void set_maximumDeltaTime(float seconds);
+    static float maxCatchUp();
+    static void set_maxCatchUp(float seconds);
 
-    // The clock behind realtimeSinceStartup and the Player's pacing; null restores the steady
+    // The clock behind clockSeconds and the Player's pacing; null restores the steady
     // clock. The caller keeps the clock alive while installed.
     static void SetClockSource(ClockSource* clock);
     static double Now();

@@ -11,118 +11,118 @@ namespace engine {
 
 std::span<const std::uint8_t> DownloadHandler::data() {
     if (disposed_) return {};
-    return GetData();
+    return OnDataRequested();
 }
 
 std::string DownloadHandler::text() {
     if (disposed_) return {};
-    return GetText();
+    return OnTextRequested();
 }
 
-std::string DownloadHandler::GetText() {
-    auto d = GetData();
+std::string DownloadHandler::OnTextRequested() {
+    auto d = OnDataRequested();
     return std::string(d.begin(), d.end());
 }
 
 void DownloadHandler::Dispose() { disposed_ = true; }
 
-void DownloadHandler::OnContentLength(std::uint64_t length) {
-    if (!disposed_) ReceiveContentLengthHeader(length);
+void DownloadHandler::Announce(std::uint64_t length) {
+    if (!disposed_) OnLengthAnnounced(length);
 }
 
-bool DownloadHandler::OnData(const std::uint8_t* bytes, std::size_t size) {
+bool DownloadHandler::Feed(const std::uint8_t* bytes, std::size_t size) {
     if (disposed_) return false;
-    if (auto* script = dynamic_cast<DownloadHandlerScript*>(this)) return script->Deliver(bytes, size);
-    return ReceiveData(bytes, size);
+    if (auto* script = dynamic_cast<StreamingDownloadHandler*>(this)) return script->Deliver(bytes, size);
+    return OnChunkReceived(bytes, size);
 }
 
-void DownloadHandler::OnComplete(std::string error) {
+void DownloadHandler::End(std::string error) {
     if (done_) return;
     done_ = true;
     if (error_.empty()) error_ = std::move(error);
-    if (!disposed_) CompleteContent();
+    if (!disposed_) OnTransferEnded();
 }
 
-float DownloadHandler::Progress() { return disposed_ ? -1.0f : GetProgress(); }
+float DownloadHandler::Progress() { return disposed_ ? -1.0f : OnProgressRequested(); }
 
-bool DownloadHandlerScript::Deliver(const std::uint8_t* bytes, std::size_t size) {
-    if (preallocated_.empty()) return ReceiveData(bytes, size);
+bool StreamingDownloadHandler::Deliver(const std::uint8_t* bytes, std::size_t size) {
+    if (preallocated_.empty()) return OnChunkReceived(bytes, size);
     // Handed over through the preallocated buffer, as much as it holds at a time.
     while (size > 0) {
         const std::size_t n = std::min(size, preallocated_.size());
         std::copy_n(bytes, n, preallocated_.begin());
-        if (!ReceiveData(preallocated_.data(), n)) return false;
+        if (!OnChunkReceived(preallocated_.data(), n)) return false;
         bytes += n;
         size -= n;
     }
     return true;
 }
 
-void DownloadHandlerBuffer::ReceiveContentLengthHeader(std::uint64_t length) {
+void MemoryDownloadHandler::OnLengthAnnounced(std::uint64_t length) {
     // The transfer layer has already refused lengths above the download cap.
     if (length <= buffer_.max_size()) buffer_.reserve(static_cast<std::size_t>(length));
 }
 
-bool DownloadHandlerBuffer::ReceiveData(const std::uint8_t* bytes, std::size_t count) {
+bool MemoryDownloadHandler::OnChunkReceived(const std::uint8_t* bytes, std::size_t count) {
     buffer_.insert(buffer_.end(), bytes, bytes + count);
     return true;
 }
 
-void DownloadHandlerBuffer::Dispose() {
+void MemoryDownloadHandler::Dispose() {
     DownloadHandler::Dispose();
     Bytes().swap(buffer_);
 }
 
-Bytes DownloadHandlerBuffer::TakeData() {
+Bytes MemoryDownloadHandler::TakeData() {
     Bytes out;
     out.swap(buffer_);
     return out;
 }
 
-Ref<AssetBundle> DownloadHandlerAssetBundle::assetBundle() {
+Ref<AssetBundle> BundleDownloadHandler::bundle() {
     if (!made_ && isDone() && !disposed()) {
         made_ = true;
         if (error().empty()) {
             auto d = data();
-            bundle_ = Ref<AssetBundle>(AssetBundle::LoadFromMemory(Bytes(d.begin(), d.end())));
+            bundle_ = Ref<AssetBundle>(AssetBundle::FromBytes(Bytes(d.begin(), d.end())));
         }
     }
     return bundle_;
 }
 
-void DownloadHandlerAssetBundle::Dispose() {
+void BundleDownloadHandler::Dispose() {
     // The bundle belongs to whoever took it; only the bytes go.
-    DownloadHandlerBuffer::Dispose();
+    MemoryDownloadHandler::Dispose();
 }
 
-Texture2D* DownloadHandlerTexture::texture() {
+Texture2D* TextureDownloadHandler::texture() {
     if (!made_ && isDone() && !disposed()) {
         made_ = true;
         auto d = data();
         int w = 0, h = 0;
         if (error().empty() && Texture2D::ReadImageSize(d, w, h)) {
             auto* t = AssetStore::Create<Texture2D>(w, h);
-            t->LoadImage(d);
+            t->Decode(d);
             texture_ = Ref<Texture2D>(t);
         }
     }
     return texture_.get();
 }
 
-void DownloadHandlerTexture::Dispose() { DownloadHandlerBuffer::Dispose(); }
-DownloadHandlerTexture::~DownloadHandlerTexture() = default;
+void TextureDownloadHandler::Dispose() { MemoryDownloadHandler::Dispose(); }
+TextureDownloadHandler::~TextureDownloadHandler() = default;
 
-AudioClip* DownloadHandlerAudioClip::audioClip() {
+AudioClip* AudioClipDownloadHandler::audioClip() {
     if (!made_ && isDone() && !disposed()) {
         made_ = true;
-        if (error().empty() && audioType_ == static_cast<int>(AudioType::WAV)) {
+        if (error().empty() && audioType_ == static_cast<int>(AudioFormat::Wav)) {
             clip_ = Ref<AudioClip>(AudioClip::FromWav(data(), url_));
         }
     }
     return clip_.get();
 }
 
-void DownloadHandlerAudioClip::Dispose() { DownloadHandlerBuffer::Dispose(); }
-DownloadHandlerAudioClip::~DownloadHandlerAudioClip() = default;
+void AudioClipDownloadHandler::Dispose() { MemoryDownloadHandler::Dispose(); }
+AudioClipDownloadHandler::~AudioClipDownloadHandler() = default;
 
 }  // namespace engine

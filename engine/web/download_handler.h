@@ -1,7 +1,7 @@
 #pragma once
 // Download handlers: where a web request puts what it receives. The request calls them on the
-// main thread only, in this order: ReceiveContentLengthHeader (when the length is known), then
-// ReceiveData for each chunk, then CompleteContent once the transfer has ended.
+// main thread only, in this order: OnLengthAnnounced (when the length is known), then
+// OnChunkReceived for each chunk, then OnTransferEnded once the transfer has ended.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,20 +34,20 @@ public:
     bool disposed() const { return disposed_; }
 
     // Called by the web request (main thread).
-    void OnContentLength(std::uint64_t length);
-    bool OnData(const std::uint8_t* bytes, std::size_t size);
-    void OnComplete(std::string error);
+    void Announce(std::uint64_t length);
+    bool Feed(const std::uint8_t* bytes, std::size_t size);
+    void End(std::string error);
     float Progress();
 
 protected:
-    virtual void ReceiveContentLengthHeader(std::uint64_t /*contentLength*/) {}
+    virtual void OnLengthAnnounced(std::uint64_t /*contentLength*/) {}
     // False stops the transfer: the request ends with a data-processing error.
-    virtual bool ReceiveData(const std::uint8_t* bytes, std::size_t count) = 0;
-    virtual void CompleteContent() {}
-    virtual std::span<const std::uint8_t> GetData() = 0;
-    virtual std::string GetText();
+    virtual bool OnChunkReceived(const std::uint8_t* bytes, std::size_t count) = 0;
+    virtual void OnTransferEnded() {}
+    virtual std::span<const std::uint8_t> OnDataRequested() = 0;
+    virtual std::string OnTextRequested();
     // -1: no progress of its own (the request then reports its byte count).
-    virtual float GetProgress() { return -1.0f; }
+    virtual float OnProgressRequested() { return -1.0f; }
     void SetError(std::string error) { error_ = std::move(error); }
 
 private:
@@ -57,16 +57,16 @@ private:
 };
 
 // Keeps every byte in memory.
-class DownloadHandlerBuffer : public DownloadHandler {
+class MemoryDownloadHandler : public DownloadHandler {
 public:
     void Dispose() override;
     // The bytes as a buffer of their own (moved out; the handler is empty afterwards).
     Bytes TakeData();
 
 protected:
-    void ReceiveContentLengthHeader(std::uint64_t length) override;
-    bool ReceiveData(const std::uint8_t* bytes, std::size_t count) override;
-    std::span<const std::uint8_t> GetData() override { return buffer_; }
+    void OnLengthAnnounced(std::uint64_t length) override;
+    bool OnChunkReceived(const std::uint8_t* bytes, std::size_t count) override;
+    std::span<const std::uint8_t> OnDataRequested() override { return buffer_; }
 
 private:
     Bytes buffer_;
@@ -74,18 +74,18 @@ private:
 
 // Base of handlers that scripts or shell code write: every hook is theirs. With a preallocated
 // buffer, chunks are handed over through that buffer, at most its size at a time.
-class DownloadHandlerScript : public DownloadHandler {
+class StreamingDownloadHandler : public DownloadHandler {
 public:
-    DownloadHandlerScript() = default;
-    explicit DownloadHandlerScript(Bytes preallocatedBuffer) : preallocated_(std::move(preallocatedBuffer)) {}
+    StreamingDownloadHandler() = default;
+    explicit StreamingDownloadHandler(Bytes preallocatedBuffer) : preallocated_(std::move(preallocatedBuffer)) {}
 
     // Chunk delivery honouring the preallocated buffer.
     bool Deliver(const std::uint8_t* bytes, std::size_t size);
     const Bytes& preallocatedBuffer() const { return preallocated_; }
 
 protected:
-    std::span<const std::uint8_t> GetData() override { return {}; }
-    bool ReceiveData(const std::uint8_t*, std::size_t) override { return true; }
+    std::span<const std::uint8_t> OnDataRequested() override { return {}; }
+    bool OnChunkReceived(const std::uint8_t*, std::size_t) override { return true; }
 
 private:
     friend class DownloadHandler;
@@ -93,12 +93,12 @@ private:
 };
 
 // Makes a bundle of the received bytes (plain bundle files only).
-class DownloadHandlerAssetBundle : public DownloadHandlerBuffer {
+class BundleDownloadHandler : public MemoryDownloadHandler {
 public:
-    DownloadHandlerAssetBundle() = default;
-    explicit DownloadHandlerAssetBundle(std::string url, std::uint32_t crc = 0) : url_(std::move(url)), crc_(crc) {}
+    BundleDownloadHandler() = default;
+    explicit BundleDownloadHandler(std::string url, std::uint32_t crc = 0) : url_(std::move(url)), crc_(crc) {}
     // Made on first read after the transfer ended; null when the bytes are not a bundle.
-    Ref<AssetBundle> assetBundle();
+    Ref<AssetBundle> bundle();
     void Dispose() override;
 
 private:
@@ -109,12 +109,12 @@ private:
 };
 
 // Decodes the received bytes as a PNG or JPEG image.
-class DownloadHandlerTexture : public DownloadHandlerBuffer {
+class TextureDownloadHandler : public MemoryDownloadHandler {
 public:
-    explicit DownloadHandlerTexture(bool readable = true) : readable_(readable) {}
+    explicit TextureDownloadHandler(bool readable = true) : readable_(readable) {}
     Texture2D* texture();
     void Dispose() override;
-    ~DownloadHandlerTexture() override;
+    ~TextureDownloadHandler() override;
 
 private:
     bool readable_;
@@ -123,17 +123,17 @@ private:
 };
 
 // Engine audio type codes (the numbering scripts pass).
-enum class AudioType { UNKNOWN = 0, ACC = 1, AIFF = 2, IT = 10, MOD = 12, MPEG = 13, OGGVORBIS = 14, S3M = 17, WAV = 20, XM = 21, XMA = 22, VAG = 23, AUDIOQUEUE = 24 };
+enum class AudioFormat { Unknown = 0, Aac = 1, Aiff = 2, Tracker = 10, Module = 12, Mp3 = 13, Ogg = 14, S3m = 17, Wav = 20, Xm = 21, Xma = 22, Vag = 23, Queue = 24 };
 
 // Decodes the received bytes as an audio clip of the given type (WAV PCM is decoded; other types
 // keep their bytes and report no samples).
-class DownloadHandlerAudioClip : public DownloadHandlerBuffer {
+class AudioClipDownloadHandler : public MemoryDownloadHandler {
 public:
-    DownloadHandlerAudioClip(std::string url, int audioType) : url_(std::move(url)), audioType_(audioType) {}
+    AudioClipDownloadHandler(std::string url, int audioType) : url_(std::move(url)), audioType_(audioType) {}
     AudioClip* audioClip();
     int audioType() const { return audioType_; }
     void Dispose() override;
-    ~DownloadHandlerAudioClip() override;
+    ~AudioClipDownloadHandler() override;
 
 private:
     std::string url_;

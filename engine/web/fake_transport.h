@@ -22,7 +22,7 @@ struct FakeResponse {
     Length length = Length::Exact;
     std::uint64_t announced = 0;      // with Length::Announce
     bool refuse = false;              // connection refused: no response at all
-    std::string refuseError = "Cannot connect to destination host";
+    std::string refuseError = "Connection refused";
     bool hold = false;                // nothing after the response until Release/Finish
 };
 

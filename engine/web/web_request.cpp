@@ -57,7 +57,7 @@ void PostPump();
 
 void PumpOnce() {
     g_pump_posted = false;
-    WebRequest::PumpAll(Time::frameCount(), Time::Now());
+    WebRequest::PumpAll(Time::frameNumber(), Time::Now());
     if (WebRequest::RunningCount() > 0) PostPump();
 }
 
@@ -73,13 +73,13 @@ void PostPump() {
 
 }  // namespace
 
-float WebRequestAsyncOperation::progress() const {
+float WebRequestOperation::progress() const {
     auto r = request_.lock();
-    return r ? r->downloadProgress() : 1.0f;
+    return r ? r->progress() : 1.0f;
 }
 
 WebRequest::WebRequest(std::string url, std::string method, std::shared_ptr<DownloadHandler> download,
-                       std::shared_ptr<UploadHandlerRaw> upload)
+                       std::shared_ptr<RequestBody> upload)
     : url_(std::move(url)), method_(std::move(method)), download_(std::move(download)), upload_(std::move(upload)) {}
 
 WebRequest::~WebRequest() {
@@ -87,44 +87,44 @@ WebRequest::~WebRequest() {
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
-    return std::make_shared<WebRequest>(url, kHttpVerbGET, std::make_shared<DownloadHandlerBuffer>());
+    return std::make_shared<WebRequest>(url, kGet, std::make_shared<MemoryDownloadHandler>());
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::map<std::string, std::string>& fields) {
-    WWWForm form;
+    PostForm form;
     for (const auto& [k, v] : fields) form.AddField(k, v);
     return Post(url, form);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const std::string& postData) {
-    auto up = std::make_shared<UploadHandlerRaw>();
+    auto up = std::make_shared<RequestBody>();
     const std::string encoded = UrlEncode(postData);
     up->data.assign(encoded.begin(), encoded.end());
     up->contentType = "application/x-www-form-urlencoded";
-    return std::make_shared<WebRequest>(url, kHttpVerbPOST, std::make_shared<DownloadHandlerBuffer>(), up);
+    return std::make_shared<WebRequest>(url, kPost, std::make_shared<MemoryDownloadHandler>(), up);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const WWWForm& form) {
-    auto up = std::make_shared<UploadHandlerRaw>();
+std::shared_ptr<WebRequest> WebRequest::Post(const std::string& url, const PostForm& form) {
+    auto up = std::make_shared<RequestBody>();
     up->data = form.data();
     auto headers = form.headers();
     up->contentType = headers["Content-Type"];
-    auto req = std::make_shared<WebRequest>(url, kHttpVerbPOST, std::make_shared<DownloadHandlerBuffer>(), up);
+    auto req = std::make_shared<WebRequest>(url, kPost, std::make_shared<MemoryDownloadHandler>(), up);
     for (const auto& [k, v] : headers)
         if (k != "Content-Type") req->SetRequestHeader(k, v);
     return req;
 }
 
-std::shared_ptr<WebRequest> WebRequest::GetTexture(const std::string& url) {
-    return std::make_shared<WebRequest>(url, kHttpVerbGET, std::make_shared<DownloadHandlerTexture>());
+std::shared_ptr<WebRequest> WebRequest::ForTexture(const std::string& url) {
+    return std::make_shared<WebRequest>(url, kGet, std::make_shared<TextureDownloadHandler>());
 }
 
-std::shared_ptr<WebRequest> WebRequest::GetAudioClip(const std::string& url, int audioType) {
-    return std::make_shared<WebRequest>(url, kHttpVerbGET, std::make_shared<DownloadHandlerAudioClip>(url, audioType));
+std::shared_ptr<WebRequest> WebRequest::ForAudioClip(const std::string& url, int audioType) {
+    return std::make_shared<WebRequest>(url, kGet, std::make_shared<AudioClipDownloadHandler>(url, audioType));
 }
 
-std::shared_ptr<WebRequest> WebRequest::GetAssetBundle(const std::string& url, std::uint32_t crc) {
-    return std::make_shared<WebRequest>(url, kHttpVerbGET, std::make_shared<DownloadHandlerAssetBundle>(url, crc));
+std::shared_ptr<WebRequest> WebRequest::ForBundle(const std::string& url, std::uint32_t crc) {
+    return std::make_shared<WebRequest>(url, kGet, std::make_shared<BundleDownloadHandler>(url, crc));
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
@@ -147,15 +147,15 @@ std::string WebRequest::GetRequestHeader(const std::string& name) const {
 std::uint64_t WebRequest::maxDownloadBytes() { return g_max_download.load(); }
 void WebRequest::set_maxDownloadBytes(std::uint64_t bytes) { g_max_download.store(bytes); }
 
-std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
+std::shared_ptr<WebRequestOperation> WebRequest::StartTransfer() {
     if (operation_) return operation_;
-    operation_ = std::make_shared<WebRequestAsyncOperation>(weak_from_this());
+    operation_ = std::make_shared<WebRequestOperation>(weak_from_this());
     if (disposed_) {
-        Finish(WebRequestResult::ConnectionError, "The request was disposed");
+        Finish(WebRequestOutcome::NoConnection, "The request was disposed");
         return operation_;
     }
     sent_ = true;
-    sentFrame_ = Time::frameCount();
+    sentFrame_ = Time::frameNumber();
     sentTime_ = Time::Now();
     TransferOrder order;
     order.method = method_;
@@ -186,13 +186,13 @@ void WebRequest::Dispose() {
     disposed_ = true;
     if (sent_ && !done_) {
         if (channel_) channel_->Abort();
-        Finish(WebRequestResult::ConnectionError, "Request aborted");
+        Finish(WebRequestOutcome::NoConnection, "Request aborted");
     }
-    if (download_ && disposeDownloadHandlerOnDispose) download_->Dispose();
+    if (download_ && disposeHandlerWithRequest) download_->Dispose();
     upload_.reset();
 }
 
-float WebRequest::downloadProgress() const {
+float WebRequest::progress() const {
     if (done_) return 1.0f;
     if (!sent_) return 0.0f;
     if (download_) {
@@ -200,23 +200,23 @@ float WebRequest::downloadProgress() const {
         if (own >= 0.0f) return own;
     }
     if (announced_ == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(downloadedBytes_) / static_cast<double>(announced_));
+    return static_cast<float>(static_cast<double>(receivedBytes_) / static_cast<double>(announced_));
 }
 
-void WebRequest::Finish(WebRequestResult result, std::string error) {
+void WebRequest::Finish(WebRequestOutcome result, std::string error) {
     if (done_) return;
     done_ = true;
     result_ = result;
     error_ = std::move(error);
     if (channel_) channel_->Abort();  // lets the transport drop whatever it still holds
-    if (download_) download_->OnComplete(result == WebRequestResult::Success ? std::string() : error_);
+    if (download_) download_->End(result == WebRequestOutcome::Ok ? std::string() : error_);
     if (operation_) operation_->Complete();
 }
 
 void WebRequest::Drain(double realtime) {
     if (done_) return;
     if (abortRequested_) {
-        Finish(WebRequestResult::ConnectionError, "Request aborted");
+        Finish(WebRequestOutcome::NoConnection, "Request aborted");
         return;
     }
     for (auto& e : channel_->Take()) {
@@ -226,32 +226,32 @@ void WebRequest::Drain(double realtime) {
                 responseCode_ = e.code;
                 if (e.length) {
                     announced_ = *e.length;
-                    if (download_) download_->OnContentLength(*e.length);
+                    if (download_) download_->Announce(*e.length);
                 }
                 break;
             case TransferEvent::Kind::Data:
-                downloadedBytes_ += e.data.size();
-                if (download_ && !download_->OnData(e.data.data(), e.data.size())) {
+                receivedBytes_ += e.data.size();
+                if (download_ && !download_->Feed(e.data.data(), e.data.size())) {
                     channel_->Abort();
-                    Finish(WebRequestResult::DataProcessingError, "The download handler refused the received data");
+                    Finish(WebRequestOutcome::BadData, "The download handler refused the received data");
                 }
                 break;
             case TransferEvent::Kind::Done:
                 if (e.outcome == TransferOutcome::ConnectionError) {
-                    Finish(WebRequestResult::ConnectionError, e.error.empty() ? "Cannot connect to destination host" : e.error);
+                    Finish(WebRequestOutcome::NoConnection, e.error.empty() ? "Connection refused" : e.error);
                 } else if (e.outcome == TransferOutcome::DataError) {
-                    Finish(WebRequestResult::DataProcessingError, e.error);
+                    Finish(WebRequestOutcome::BadData, e.error);
                 } else if (responseCode_ >= 400) {
-                    Finish(WebRequestResult::ProtocolError, Format("HTTP/1.1 {0} {1}", responseCode_, Reason(responseCode_)));
+                    Finish(WebRequestOutcome::BadStatus, Format("HTTP/1.1 {0} {1}", responseCode_, Reason(responseCode_)));
                 } else {
-                    Finish(WebRequestResult::Success, {});
+                    Finish(WebRequestOutcome::Ok, {});
                 }
                 break;
         }
     }
     if (!done_ && timeout_ > 0 && realtime - sentTime_ >= static_cast<double>(timeout_)) {
         channel_->Abort();
-        Finish(WebRequestResult::ConnectionError, "Request timeout");
+        Finish(WebRequestOutcome::NoConnection, "Request timeout");
     }
 }
 

@@ -4,8 +4,8 @@
 // never in the frame the request was sent.
 //
 //   auto req = engine::WebRequest::Get("https://host/file");
-//   auto op = req->SendWebRequest();      // co_await *op in a routine, or poll req->isDone()
-//   if (req->result() == engine::WebRequestResult::Success) use(req->downloadHandler()->data());
+//   auto op = req->StartTransfer();      // co_await *op in a routine, or poll req->isDone()
+//   if (req->result() == engine::WebRequestOutcome::Ok) use(req->handler()->data());
 //   req->Dispose();
 //
 // Limits: an announced length above maxDownloadBytes(), more data than announced, fewer bytes
@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/async_operation.h"
+#include "engine/runtime/pending_operation.h"
 #include "engine/web/download_handler.h"
 #include "engine/web/web_transport.h"
-#include "engine/web/www_form.h"
+#include "engine/web/post_form.h"
 
 namespace engine {
 
-enum class WebRequestResult { InProgress = 0, Success = 1, ConnectionError = 2, ProtocolError = 3, DataProcessingError = 4 };
+enum class WebRequestOutcome { Running = 0, Ok = 1, NoConnection = 2, BadStatus = 3, BadData = 4 };
 
 class WebRequest;
 
-class WebRequestAsyncOperation : public AsyncOperation {
+class WebRequestOperation : public PendingOperation {
 public:
-    explicit WebRequestAsyncOperation(std::weak_ptr<WebRequest> request) : request_(std::move(request)) {}
+    explicit WebRequestOperation(std::weak_ptr<WebRequest> request) : request_(std::move(request)) {}
     std::shared_ptr<WebRequest> webRequest() const { return request_.lock(); }
     float progress() const override;
 
@@ -39,18 +39,18 @@ private:
     std::weak_ptr<WebRequest> request_;
 };
 
-struct UploadHandlerRaw {
+struct RequestBody {
     std::vector<std::uint8_t> data;
     std::string contentType;
 };
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
-    static constexpr const char* kHttpVerbGET = "GET";
-    static constexpr const char* kHttpVerbPOST = "POST";
+    static constexpr const char* kGet = "GET";
+    static constexpr const char* kPost = "POST";
 
     WebRequest(std::string url, std::string method, std::shared_ptr<DownloadHandler> download = nullptr,
-               std::shared_ptr<UploadHandlerRaw> upload = nullptr);
+               std::shared_ptr<RequestBody> upload = nullptr);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -60,16 +60,16 @@ public:
     static std::shared_ptr<WebRequest> Post(const std::string& url, const std::map<std::string, std::string>& fields);
     // The text is percent-encoded as a whole and sent as application/x-www-form-urlencoded.
     static std::shared_ptr<WebRequest> Post(const std::string& url, const std::string& postData);
-    static std::shared_ptr<WebRequest> Post(const std::string& url, const WWWForm& form);
-    static std::shared_ptr<WebRequest> GetTexture(const std::string& url);
-    static std::shared_ptr<WebRequest> GetAudioClip(const std::string& url, int audioType);
-    static std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, std::uint32_t crc = 0);
+    static std::shared_ptr<WebRequest> Post(const std::string& url, const PostForm& form);
+    static std::shared_ptr<WebRequest> ForTexture(const std::string& url);
+    static std::shared_ptr<WebRequest> ForAudioClip(const std::string& url, int audioType);
+    static std::shared_ptr<WebRequest> ForBundle(const std::string& url, std::uint32_t crc = 0);
 
     // Starts the transfer once; later calls return the same operation.
-    std::shared_ptr<WebRequestAsyncOperation> SendWebRequest();
+    std::shared_ptr<WebRequestOperation> StartTransfer();
     // Stops the transfer; the request ends on the next drain with "Request aborted".
     void Abort();
-    // Aborts a running transfer and drops the handlers (when disposeDownloadHandlerOnDispose).
+    // Aborts a running transfer and drops the handlers (when disposeHandlerWithRequest).
     void Dispose();
     bool disposed() const { return disposed_; }
 
@@ -83,19 +83,18 @@ public:
     std::string GetRequestHeader(const std::string& name) const;
 
     bool isDone() const { return done_; }
-    WebRequestResult result() const { return result_; }
+    WebRequestOutcome result() const { return result_; }
     long responseCode() const { return responseCode_; }
     // Empty while running and after success.
     const std::string& error() const { return error_; }
-    float downloadProgress() const;
-    std::uint64_t downloadedBytes() const { return downloadedBytes_; }
-    float uploadProgress() const { return done_ ? 1.0f : 0.0f; }
-    bool isModifiable() const { return !sent_; }
+    float progress() const;
+    std::uint64_t receivedBytes() const { return receivedBytes_; }
+    bool editable() const { return !sent_; }
 
-    std::shared_ptr<DownloadHandler> downloadHandler() const { return download_; }
-    void set_downloadHandler(std::shared_ptr<DownloadHandler> h) { if (!sent_) download_ = std::move(h); }
-    std::shared_ptr<UploadHandlerRaw> uploadHandler() const { return upload_; }
-    bool disposeDownloadHandlerOnDispose = true;
+    std::shared_ptr<DownloadHandler> handler() const { return download_; }
+    void set_handler(std::shared_ptr<DownloadHandler> h) { if (!sent_) download_ = std::move(h); }
+    std::shared_ptr<RequestBody> body() const { return upload_; }
+    bool disposeHandlerWithRequest = true;
 
     // Limit on announced lengths and unannounced streams (default 512 MiB).
     static std::uint64_t maxDownloadBytes();
@@ -107,12 +106,12 @@ public:
 
 private:
     void Drain(double realtime);
-    void Finish(WebRequestResult result, std::string error);
+    void Finish(WebRequestOutcome result, std::string error);
 
     std::string url_;
     std::string method_;
     std::shared_ptr<DownloadHandler> download_;
-    std::shared_ptr<UploadHandlerRaw> upload_;
+    std::shared_ptr<RequestBody> upload_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int timeout_ = 0;
 
@@ -122,13 +121,13 @@ private:
     bool abortRequested_ = false;
     int sentFrame_ = 0;
     double sentTime_ = 0;
-    WebRequestResult result_ = WebRequestResult::InProgress;
+    WebRequestOutcome result_ = WebRequestOutcome::Running;
     long responseCode_ = 0;
     std::string error_;
-    std::uint64_t downloadedBytes_ = 0;
+    std::uint64_t receivedBytes_ = 0;
     std::uint64_t announced_ = 0;
     std::shared_ptr<TransferChannel> channel_;
-    std::shared_ptr<WebRequestAsyncOperation> operation_;
+    std::shared_ptr<WebRequestOperation> operation_;
 };
 
 }  // namespace engine

@@ -348,7 +348,7 @@ int DispatchOverloads(lua_State* L) {
     return RaiseError(L, error);
 }
 
-// Native.T(args...): [classTable, args...]. The ".ctor" patch runs after the built-in body with
+// Native.T(args...): [classTable, args...]. The "new" patch runs after the built-in body with
 // the new object and the same arguments.
 int DispatchConstructor(lua_State* L) {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -588,7 +588,7 @@ void AddFunction(ClassInfo& cls, Target target, std::string_view name, MemberKin
     std::unique_ptr<OverloadSet>& set = cls.overloadSets[key];
     if (!set) {
         set = std::make_unique<OverloadSet>();
-        set->name = Qualified(cls, target == Target::Constructor ? std::string_view("ctor") : name);
+        set->name = Qualified(cls, target == Target::Constructor ? std::string_view("new") : name);
         set->first = target == Target::Constructor ? 2 : 1;
         if (target != Target::Meta) {
             cls.members.push_back({std::string(name), kind, true, false});
@@ -686,7 +686,7 @@ void AddBase(ClassInfo& cls, ClassInfo& base, void* (*cast)(void*)) {
 }
 
 void AddPatch(ClassInfo& cls, std::string_view operation, PatchSlot& slot) {
-    // A ".ctor" slot of the shell's own replaces the built-in one; its constructor asks it.
+    // A "new" slot of the shell's own replaces the built-in one; its constructor asks it.
     cls.patches[std::string(operation)] = &slot;
     slot.SetName(Qualified(cls, operation));
 }
@@ -703,7 +703,7 @@ ClassInfo* ClassAt(lua_State* L, int index) {
 
 static PatchSlot* FindPatch(ClassInfo* cls, const std::string& op) {
     if (auto it = cls->patches.find(op); it != cls->patches.end()) return it->second;
-    if (op == ".ctor") return cls->constructorPatch.get();  // not inherited
+    if (op == "new") return cls->constructorPatch.get();  // not inherited
     for (const BaseLink& b : cls->bases)
         if (PatchSlot* s = FindPatch(b.base, op)) return s;
     return nullptr;

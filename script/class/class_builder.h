@@ -101,6 +101,34 @@ void* FromEngineObject(engine::Object* o) {
     }
 }
 
+// A member function that T inherits, called on a T: the object is taken as the registered T, so
+// the base the member pointer names need not be registered (MonoSingleton<T>::Startup on T).
+template <class T, class F>
+struct InheritedSelf {
+    static F Adapt(F f) { return f; }
+};
+#define VORNE_BIND_INHERITED_SELF(QUAL, SELF)                                              \
+    template <class T, class R, class C, class... A>                                       \
+    struct InheritedSelf<T, R (C::*)(A...) QUAL> {                                         \
+        static auto Adapt(R (C::*f)(A...) QUAL) {                                          \
+            if constexpr (std::is_same_v<C, T> || !std::is_base_of_v<C, T>) {              \
+                return f;                                                                  \
+            } else {                                                                       \
+                return [f](SELF self, A... a) -> R { return (self.*f)(std::forward<A>(a)...); }; \
+            }                                                                              \
+        }                                                                                  \
+    };
+VORNE_BIND_INHERITED_SELF(, T&)
+VORNE_BIND_INHERITED_SELF(const, const T&)
+VORNE_BIND_INHERITED_SELF(noexcept, T&)
+VORNE_BIND_INHERITED_SELF(const noexcept, const T&)
+#undef VORNE_BIND_INHERITED_SELF
+
+template <class T, class F>
+auto OnType(F f) {
+    return InheritedSelf<T, F>::Adapt(std::move(f));
+}
+
 }  // namespace detail
 
 template <class T>
@@ -130,15 +158,16 @@ public:
     // A factory as constructor: any callable returning something the binding can push.
     template <class F>
     Class& Constructor(F factory) {
-        AddCallable<false>(detail::Target::Constructor, ".ctor", MemberKind::Constructor,
+        AddCallable<false>(detail::Target::Constructor, "new", MemberKind::Constructor,
                            std::move(factory), nullptr);
         return *this;
     }
 
     template <class F>
     Class& Method(std::string_view name, F f) {
-        AddCallable<true>(detail::Target::Methods, name, MemberKind::Method, std::move(f),
-                          &detail::Thunk<F, 1, true>);
+        auto g = detail::OnType<T>(std::move(f));
+        AddCallable<true>(detail::Target::Methods, name, MemberKind::Method, std::move(g),
+                          &detail::Thunk<decltype(g), 1, true>);
         return *this;
     }
     template <class F>
@@ -150,8 +179,9 @@ public:
     // A metamethod of the instances ("__add", "__eq", "__tostring", ...).
     template <class F>
     Class& MetaMethod(std::string_view name, F f) {
-        AddCallable<true>(detail::Target::Meta, name, MemberKind::MetaMethod, std::move(f),
-                          &detail::Thunk<F, 1, true>);
+        auto g = detail::OnType<T>(std::move(f));
+        AddCallable<true>(detail::Target::Meta, name, MemberKind::MetaMethod, std::move(g),
+                          &detail::Thunk<decltype(g), 1, true>);
         return *this;
     }
 
@@ -168,11 +198,12 @@ public:
 
     template <class G>
     Class& Property(std::string_view name, G get) {
-        return Accessor(false, name, MemberKind::Property, std::move(get), nullptr);
+        return Accessor(false, name, MemberKind::Property, detail::OnType<T>(std::move(get)), nullptr);
     }
     template <class G, class S>
     Class& Property(std::string_view name, G get, S set) {
-        return Accessor(false, name, MemberKind::Property, std::move(get), std::move(set));
+        return Accessor(false, name, MemberKind::Property, detail::OnType<T>(std::move(get)),
+                        detail::OnType<T>(std::move(set)));
     }
 
     template <class V>

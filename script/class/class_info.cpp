@@ -139,7 +139,7 @@ static Box* NewBox(lua_State* L, const ClassInfo* cls, std::size_t extra, int us
 // [cache, ud] -> [ud], remembering ud under the key on top of nothing else.
 void PushEngine(lua_State* L, const ClassInfo* cls, engine::Object* object) {
     lua_rawgetp(L, LUA_REGISTRYINDEX, &kEngineCache);
-    const lua_Integer id = object->GetInstanceID();
+    const lua_Integer id = object->instanceId();
     if (lua_rawgeti(L, -1, id) == LUA_TUSERDATA) {
         const Box* cached = static_cast<const Box*>(lua_touserdata(L, -1));
         // Ids are never reused, so a cached box for this id is this object's.

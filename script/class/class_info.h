@@ -33,12 +33,14 @@ enum class MemberKind {
 // Classes are kept by id and named only when the surface is described, so a member may name a
 // type that is registered later (or never: start-up checks can find those).
 struct TypeRef {
-    enum class Shape : unsigned char { Lua, Class, Optional, List };
+    // Rest: the remaining arguments of a call, each an `element`.
+    enum class Shape : unsigned char { Lua, Class, Optional, List, Map, Rest };
     Shape shape = Shape::Lua;
     const char* name = nullptr;             // Lua: "integer", "number", "string", ...
     int (*classId)() noexcept = nullptr;    // Class: the type's binding id
     const std::type_info* pointer = nullptr;  // Class: T*, to name a T nobody registered
-    const TypeRef* element = nullptr;       // Optional, List: the element
+    const TypeRef* element = nullptr;       // Optional, List, Rest: the element; Map: the value
+    const TypeRef* key = nullptr;           // Map: the key
 };
 
 // One overload: the script arguments it takes and the values it returns (the result, then the
@@ -116,7 +118,7 @@ struct BaseLink {
 
 struct ClassInfo {
     Env* env = nullptr;
-    std::string name;  // as registered: "Connector", "Engine.GameObject"
+    std::string name;  // as registered: "Connector", "Engine.SceneObject"
     int typeId = -1;
     std::type_index type = typeid(void);
     bool registered = false;  // false while only named as someone's base
@@ -143,7 +145,7 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Accessor>> accessorStore;
     std::unordered_map<std::string, std::unique_ptr<OverloadSet>> overloadSets;  // "m:Name" etc.
     std::unordered_map<std::string, PatchSlot*> patches;
-    std::unique_ptr<PatchSlot> constructorPatch;  // ".ctor": runs after the built-in body
+    std::unique_ptr<PatchSlot> constructorPatch;  // "new": runs after the built-in body
 };
 
 // Value: a copy inside the userdata. Borrowed: C++ keeps the object alive. Shared: the box owns

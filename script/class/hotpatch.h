@@ -20,9 +20,11 @@
 //
 // Scripts: Native.hotpatch(Native.Connector, "Connect", function(self, host, port) ... end),
 // and Native.hotpatch(Native.Connector, "Connect", nil) removes the replacement.
-// Constructors: every type has the operation ".ctor"; its replacement runs after the built-in
+// Keys: a method's key is its script name; the constructor's is "new"; a property's getter has
+// the property's name ("text") and its setter that name followed by "=" ("assetbundle=").
+// Constructors: every type has the operation "new"; its replacement runs after the built-in
 // body of a script-side construction (Native.T(...)), with the new object and the arguments.
-// A type whose C++ constructor asks a slot of its own registers it as .Patch(".ctor", slot)
+// A type whose C++ constructor asks a slot of its own registers it as .Patch("new", slot)
 // and calls it at the end of the body (`if (ctorPatch) ctorPatch.Call(this, args...)`); the
 // binding then leaves the constructor replacement to it.
 //

@@ -172,6 +172,10 @@ std::string TypeName(const Env& env, const TypeRef& type) {
         case TypeRef::Shape::Lua: return type.name ? type.name : "?";
         case TypeRef::Shape::Optional: return (type.element ? TypeName(env, *type.element) : "?") + "?";
         case TypeRef::Shape::List: return (type.element ? TypeName(env, *type.element) : "?") + "[]";
+        case TypeRef::Shape::Rest: return (type.element ? TypeName(env, *type.element) : "?") + "...";
+        case TypeRef::Shape::Map:
+            return "map<" + (type.key ? TypeName(env, *type.key) : std::string("?")) + ", " +
+                   (type.element ? TypeName(env, *type.element) : std::string("?")) + ">";
         case TypeRef::Shape::Class: break;
     }
     const detail::ClassInfo* cls = type.classId ? env.FindClass(type.classId()) : nullptr;

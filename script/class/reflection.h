@@ -29,7 +29,7 @@
 namespace script {
 
 struct TypeInfo {
-    std::string name;  // as registered ("Connector", "Engine.GameObject")
+    std::string name;  // as registered ("Connector", "Engine.SceneObject")
     bool reflectionOnly = false;
     std::vector<std::string> bases;
     std::vector<MemberInfo> members;  // own members, declaration order

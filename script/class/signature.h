@@ -7,6 +7,7 @@
 // specialises script::Traits for a new kind of value specialises TypeRefOf beside it.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,11 +15,13 @@
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/object/object.h"
 #include "script/class/class_info.h"
+#include "script/convert/containers.h"
 #include "script/convert/invoke.h"
 #include "script/state/lua_api.h"
 
@@ -74,6 +77,30 @@ template <>
 struct TypeRefOf<Table> {
     static constexpr TypeRef value = detail::LuaType("table");
 };
+template <class T, class A>
+struct TypeRefOf<std::vector<T, A>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
+    static constexpr TypeRef value{TypeRef::Shape::List, nullptr, nullptr, nullptr,
+                                   &TypeRefOf<std::remove_cvref_t<T>>::value};
+};
+template <class T>
+struct TypeRefOf<List<T>> : TypeRefOf<std::vector<T>> {};
+template <class T>
+struct TypeRefOf<Rest<T>> {
+    static constexpr TypeRef value{TypeRef::Shape::Rest, nullptr, nullptr, nullptr,
+                                   &TypeRefOf<std::remove_cvref_t<T>>::value};
+};
+template <class K, class V>
+struct MapTypeRef {
+    static constexpr TypeRef value{TypeRef::Shape::Map, nullptr, nullptr, nullptr,
+                                   &TypeRefOf<std::remove_cvref_t<V>>::value,
+                                   &TypeRefOf<std::remove_cvref_t<K>>::value};
+};
+template <class K, class V, class C, class A>
+struct TypeRefOf<std::map<K, V, C, A>> : MapTypeRef<K, V> {};
+template <class K, class V, class H, class E, class A>
+struct TypeRefOf<std::unordered_map<K, V, H, E, A>> : MapTypeRef<K, V> {};
+template <>
+struct TypeRefOf<TextMap> : MapTypeRef<std::string, std::string> {};
 template <class T>
 struct TypeRefOf<std::optional<T>> {
     static constexpr TypeRef value{TypeRef::Shape::Optional, nullptr, nullptr, nullptr,

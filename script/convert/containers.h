@@ -1,21 +1,34 @@
 #pragma once
-// Arrays and text maps as the scripts see them: Lua sequences and string-keyed tables, copied
-// both ways. A member that takes or returns one of these crosses a fresh Lua table, so the
-// script may keep or change it freely.
+// Sequences and maps as the scripts see them: Lua sequences and keyed tables, copied both ways.
+// A member that takes or returns one of these crosses a fresh Lua table, so the script may keep
+// or change it freely (changing the table changes nothing in C++; assign it back to store it).
 //
-//   .StaticMethod("GetAllDirsInFolder", [](const std::string& p) { return script::List<std::string>{Dirs(p)}; })
+//   std::vector<T>                  a sequence {v1, v2, ...}; std::vector<std::uint8_t> stays a
+//                                   byte string (stack.h)
+//   std::map<K, V>, std::unordered_map<K, V>
+//                                   a table {[k] = v}; keys and values convert with their Traits
+//   script::List<T>, script::TextMap  named holders of the same (TextMap keeps only string keys
+//                                   with string values)
+//   script::Rest<T>                 as the last parameter: every argument from its position on,
+//                                   each converted as T (a call may give none)
+//
+//   .StaticField("permanentMessages", &Messenger::permanentMessages)      // string[]
 //   .StaticMethod("HttpGetInfo", [](const std::string& s) { return script::TextMap{Parse(s)}; })
 //
-// Reading: nil is an empty container, anything but a table is a conversion error, list
-// elements convert with their own Traits (the first bad one fails the call), and only string
-// keys with string values enter a TextMap.
+// Reading: nil is an empty container, a missing argument or anything but a table is a
+// conversion error, and elements convert with their own Traits (the first bad one fails the
+// call, naming its index or key). Fields and static fields of these types read as a new table
+// and are written whole.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "script/class/signature.h"
 #include "script/convert/stack.h"
 #include "script/state/lua_api.h"
 
@@ -30,9 +43,31 @@ struct TextMap {
 };
 
 template <class T>
+struct Rest {
+    // Marks the parameter kind for invoke.h.
+    static constexpr bool kTakesRest = true;
+    std::vector<T> items;
+
+    static Rest Collect(lua_State* L, int from);
+    static bool Matches(lua_State* L, int from) {
+        for (int i = from; i <= lua_gettop(L); ++i)
+            if (!Traits<T>::Is(L, i)) return false;
+        return true;
+    }
+};
+
+template <class T>
 struct IsValueType<List<T>> : std::true_type {};
 template <>
 struct IsValueType<TextMap> : std::true_type {};
+template <class T>
+struct IsValueType<Rest<T>> : std::true_type {};
+template <class T, class A>
+struct IsValueType<std::vector<T, A>> : std::true_type {};
+template <class K, class V, class C, class A>
+struct IsValueType<std::map<K, V, C, A>> : std::true_type {};
+template <class K, class V, class H, class E, class A>
+struct IsValueType<std::unordered_map<K, V, H, E, A>> : std::true_type {};
 
 namespace detail {
 // Tables are sized from the container but never beyond what a Lua table preallocates sanely.
@@ -43,45 +78,124 @@ struct PopOnExit {
     lua_State* L;
     ~PopOnExit() { lua_pop(L, 1); }
 };
+
+// A container argument: a table, or nil for an empty one; a missing argument is refused.
+inline bool ReadTable(lua_State* L, int index) {
+    const int t = lua_type(L, index);
+    if (t == LUA_TNIL) return false;
+    if (t != LUA_TTABLE) ThrowExpected(L, index, "table");
+    return true;
+}
+
+// Converts the element on top of the stack; a bad one names its place in the table at `index`.
+template <class T>
+T GetElement(lua_State* L, int index, const std::string& where) {
+    try {
+        return Traits<T>::Get(L, lua_gettop(L));
+    } catch (const ConversionError& e) {
+        const std::string detail = where + ": " + e.detail();
+        throw ConversionError("bad argument #" + std::to_string(index) + " (" + detail + ")", detail);
+    }
+}
+
+template <class T>
+void PushSequence(lua_State* L, const std::vector<T>& items) {
+    lua_createtable(L, TableSizeHint(items.size()), 0);
+    lua_Integer i = 0;
+    for (const auto& item : items) {
+        if constexpr (std::is_same_v<T, bool>) {
+            Traits<bool>::Push(L, static_cast<bool>(item));  // vector<bool> hands out proxies
+        } else {
+            Traits<T>::Push(L, item);
+        }
+        lua_rawseti(L, -2, ++i);
+    }
+}
+
+template <class T>
+std::vector<T> GetSequence(lua_State* L, int index) {
+    std::vector<T> out;
+    if (!ReadTable(L, index)) return out;
+    index = lua_absindex(L, index);
+    const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
+    out.reserve(static_cast<std::size_t>(n));
+    for (lua_Integer i = 1; i <= n; ++i) {
+        lua_rawgeti(L, index, i);
+        PopOnExit pop{L};
+        out.push_back(GetElement<T>(L, index, "element [" + std::to_string(i) + "]"));
+    }
+    return out;
+}
+
+template <class M>
+void PushMap(lua_State* L, const M& map) {
+    lua_createtable(L, 0, TableSizeHint(map.size()));
+    for (const auto& [k, v] : map) {
+        Traits<std::decay_t<decltype(k)>>::Push(L, k);
+        Traits<std::decay_t<decltype(v)>>::Push(L, v);
+        lua_rawset(L, -3);
+    }
+}
+
+template <class M>
+M GetMap(lua_State* L, int index) {
+    using K = typename M::key_type;
+    using V = typename M::mapped_type;
+    M out;
+    if (!ReadTable(L, index)) return out;
+    index = lua_absindex(L, index);
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        PopOnExit popValue{L};
+        // The key is converted from a copy: converting it in place (a number read as text)
+        // would break the traversal.
+        lua_pushvalue(L, -2);
+        K key;
+        {
+            PopOnExit popKey{L};
+            key = GetElement<K>(L, index, std::string("a key"));
+        }
+        out.insert_or_assign(std::move(key), GetElement<V>(L, index, std::string("a value")));
+    }
+    return out;
+}
 }  // namespace detail
+
+template <class T, class A>
+struct Traits<std::vector<T, A>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>>> {
+    static void Push(lua_State* L, const std::vector<T, A>& v) { detail::PushSequence(L, v); }
+    static std::vector<T, A> Get(lua_State* L, int index) {
+        auto items = detail::GetSequence<T>(L, index);
+        return std::vector<T, A>(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index) || lua_isnil(L, index); }
+};
+
+template <class K, class V, class C, class A>
+struct Traits<std::map<K, V, C, A>> {
+    static void Push(lua_State* L, const std::map<K, V, C, A>& m) { detail::PushMap(L, m); }
+    static std::map<K, V, C, A> Get(lua_State* L, int index) { return detail::GetMap<std::map<K, V, C, A>>(L, index); }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index) || lua_isnil(L, index); }
+};
+
+template <class K, class V, class H, class E, class A>
+struct Traits<std::unordered_map<K, V, H, E, A>> {
+    using M = std::unordered_map<K, V, H, E, A>;
+    static void Push(lua_State* L, const M& m) { detail::PushMap(L, m); }
+    static M Get(lua_State* L, int index) { return detail::GetMap<M>(L, index); }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index) || lua_isnil(L, index); }
+};
 
 template <class T>
 struct Traits<List<T>> {
-    static void Push(lua_State* L, const List<T>& list) {
-        lua_createtable(L, detail::TableSizeHint(list.items.size()), 0);
-        lua_Integer i = 0;
-        for (const auto& item : list.items) {
-            Traits<T>::Push(L, item);
-            lua_rawseti(L, -2, ++i);
-        }
-    }
-    static List<T> Get(lua_State* L, int index) {
-        List<T> out;
-        if (lua_isnoneornil(L, index)) return out;
-        if (!lua_istable(L, index)) detail::ThrowExpected(L, index, "table");
-        index = lua_absindex(L, index);
-        const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
-        out.items.reserve(static_cast<std::size_t>(n));
-        for (lua_Integer i = 1; i <= n; ++i) {
-            lua_rawgeti(L, index, i);
-            detail::PopOnExit pop{L};
-            out.items.push_back(Traits<T>::Get(L, lua_gettop(L)));
-        }
-        return out;
-    }
+    static void Push(lua_State* L, const List<T>& list) { detail::PushSequence(L, list.items); }
+    static List<T> Get(lua_State* L, int index) { return List<T>{detail::GetSequence<T>(L, index)}; }
     static bool Is(lua_State* L, int index) { return lua_istable(L, index) || lua_isnoneornil(L, index); }
 };
 
 template <>
 struct Traits<TextMap> {
-    static void Push(lua_State* L, const TextMap& map) {
-        lua_createtable(L, 0, detail::TableSizeHint(map.items.size()));
-        for (const auto& [k, v] : map.items) {
-            lua_pushlstring(L, k.data(), k.size());
-            lua_pushlstring(L, v.data(), v.size());
-            lua_rawset(L, -3);
-        }
-    }
+    static void Push(lua_State* L, const TextMap& map) { detail::PushMap(L, map.items); }
     static TextMap Get(lua_State* L, int index) {
         TextMap out;
         if (lua_isnoneornil(L, index)) return out;
@@ -105,13 +219,12 @@ struct Traits<TextMap> {
 };
 
 template <class T>
-struct TypeRefOf<List<T>> {
-    static constexpr TypeRef value{TypeRef::Shape::List, nullptr, nullptr, nullptr,
-                                   &TypeRefOf<std::remove_cvref_t<T>>::value};
-};
-template <>
-struct TypeRefOf<TextMap> {
-    static constexpr TypeRef value{TypeRef::Shape::Lua, "map"};
-};
+Rest<T> Rest<T>::Collect(lua_State* L, int from) {
+    Rest out;
+    const int top = lua_gettop(L);
+    if (from <= top) out.items.reserve(static_cast<std::size_t>(top - from + 1));
+    for (int i = from; i <= top; ++i) out.items.push_back(Traits<T>::Get(L, i));
+    return out;
+}
 
 }  // namespace script

@@ -92,7 +92,9 @@ struct Param {
     static constexpr bool kOut = std::is_lvalue_reference_v<P> &&
                                  !std::is_const_v<std::remove_reference_t<P>> && !kObjRef &&
                                  !kState;
-    static constexpr int kConsumes = (kState || kOut) ? 0 : 1;
+    // script::Rest<T> (containers.h): every argument from here on; it counts as none of its own.
+    static constexpr bool kRest = requires { D::kTakesRest; };
+    static constexpr int kConsumes = (kState || kOut || kRest) ? 0 : 1;
     static constexpr bool kOptional = IsOptional<D>::value;
     // Conversion refuses a missing argument by itself (no number, no object: "got no value");
     // the other types read a missing argument like nil, so the count is checked for them.
@@ -109,6 +111,8 @@ struct Param {
             (void)L;
             (void)index;
             return D{};
+        } else if constexpr (kRest) {
+            return D::Collect(L, index);
         } else if constexpr (kObjRef) {
             auto* p = GetPointer<D>(L, index);
             if (!p) ThrowExpected(L, index, ClassOf<D>(L)->name);
@@ -127,7 +131,9 @@ struct Param {
         }
     }
     static bool Match(lua_State* L, int index) {
-        if constexpr (kConsumes == 0) {
+        if constexpr (kRest) {
+            return D::Matches(L, index);
+        } else if constexpr (kConsumes == 0) {
             (void)L;
             (void)index;
             return true;
@@ -189,6 +195,16 @@ struct Invoker<F, Self, Ret, TypeList<P...>> {
     static constexpr int kArgs = []<std::size_t... I>(std::index_sequence<I...>) {
         return (ParamAt<I>::kConsumes + ... + 0);
     }(Seq{});
+    // A trailing script::Rest takes any number of further arguments; nothing may follow it.
+    static constexpr bool kVariadic = []<std::size_t... I>(std::index_sequence<I...>) {
+        return (ParamAt<I>::kRest || ... || false);
+    }(Seq{});
+    static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
+        constexpr bool rest[] = {ParamAt<I>::kRest..., false};
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            if (rest[i]) return false;
+        return true;
+    }(Seq{}), "script::Rest must be the last parameter");
     // Trailing optional parameters may be left out by the script.
     static constexpr int kMin = []<std::size_t... I>(std::index_sequence<I...>) {
         constexpr bool consumes[] = {ParamAt<I>::kConsumes != 0 ..., false};
@@ -204,7 +220,7 @@ struct Invoker<F, Self, Ret, TypeList<P...>> {
 
     static bool Match(lua_State* L, int first) {
         const int given = lua_gettop(L) - first + 1;
-        if (given < kMin || given > kArgs) return false;
+        if (given < kMin || (!kVariadic && given > kArgs)) return false;
         return MatchAll(L, first, given, Seq{});
     }
 
@@ -237,7 +253,8 @@ private:
     template <std::size_t... I>
     static bool MatchAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
                          [[maybe_unused]] int given, std::index_sequence<I...>) {
-        return ((ParamAt<I>::kConsumes == 0 || kOffsets[I] >= given ||
+        return ((ParamAt<I>::kRest ? ParamAt<I>::Match(L, first + kOffsets[I])
+                                   : ParamAt<I>::kConsumes == 0 || kOffsets[I] >= given ||
                  ParamAt<I>::Match(L, first + kOffsets[I])) &&
                 ...);
     }

@@ -458,3 +458,6 @@ void PushLvalue(lua_State* L, U& v, int owner = 0) {
 }  // namespace detail
 
 }  // namespace script
+
+// Sequences and maps convert wherever values cross, so every user of the conversions sees them.
+#include "script/convert/containers.h"  // IWYU pragma: export

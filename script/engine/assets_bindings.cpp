@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/audio_clip.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
 #include "script/class/class_builder.h"
@@ -62,10 +64,23 @@ void RegisterAssetBundle(Env& env) {
             return Table::FromStack(L, -1);
         })
         .Method("Unload", &engine::AssetBundle::Unload)
-        .StaticMethod("LoadFromFile", [](const std::string& path) { return engine::AssetBundle::LoadFromFile(path); })
-        .StaticMethod("LoadFromMemory", [](std::vector<std::uint8_t> bytes) {
-            return engine::AssetBundle::LoadFromMemory(std::move(bytes));
+        .StaticMethod("FromFile", [](const std::string& path) { return engine::AssetBundle::FromFile(path); })
+        .StaticMethod("FromBytes", [](std::vector<std::uint8_t> bytes) {
+            return engine::AssetBundle::FromBytes(std::move(bytes));
         });
+}
+
+// The dependency manifest of a bundle set (the manifest bundle's one asset).
+void RegisterBundleManifest(Env& env) {
+    using M = engine::BundleManifest;
+    Class<M>(env, "Engine.BundleManifest")
+        .Base<engine::Object>()
+        .Method("AllBundles", &M::AllBundles)
+        .Method("GetAllAssetBundlesWithVariant", &M::GetAllAssetBundlesWithVariant)
+        // The 128-bit hash as its 32 lower-case hexadecimal digits.
+        .Method("GetAssetBundleHash", [](const M& m, std::string_view bundle) { return m.GetAssetBundleHash(bundle).ToString(); })
+        .Method("GetDirectDependencies", &M::GetDirectDependencies)
+        .Method("GetAllDependencies", &M::GetAllDependencies);
 }
 
 }  // namespace script

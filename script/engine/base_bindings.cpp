@@ -1,4 +1,4 @@
-// Native.Engine types of engine/base: the engine log as Native.Engine.Debug.
+// Native.Engine types of engine/base: the engine log as Native.Engine.Log.
 #include <cstddef>
 #include <string_view>
 
@@ -9,11 +9,11 @@
 namespace script {
 namespace {
 
-struct DebugApi {};
+struct LogApi {};
 
 // Debug.Log(value): any value, as tostring shows it.
-template <engine::LogType Type>
-int DebugLog(lua_State* L) {
+template <engine::LogLevel Type>
+int ScriptLog(lua_State* L) {
     std::size_t len = 0;
     const char* s = luaL_tolstring(L, 1, &len);
     engine::Log::Write(Type, std::string_view(s, len));
@@ -23,10 +23,10 @@ int DebugLog(lua_State* L) {
 }  // namespace
 
 void RegisterDebug(Env& env) {
-    Class<DebugApi>(env, "Engine.Debug")
-        .StaticMethod("Log", &DebugLog<engine::LogType::Log>)
-        .StaticMethod("LogWarning", &DebugLog<engine::LogType::Warning>)
-        .StaticMethod("LogError", &DebugLog<engine::LogType::Error>);
+    Class<LogApi>(env, "Engine.Log")
+        .StaticMethod("Info", &ScriptLog<engine::LogLevel::Info>)
+        .StaticMethod("Warning", &ScriptLog<engine::LogLevel::Warning>)
+        .StaticMethod("Error", &ScriptLog<engine::LogLevel::Error>);
 }
 
 }  // namespace script

@@ -16,6 +16,7 @@ void RegisterEngineTypes(Env& env) {
 
     RegisterObject(env);
     RegisterComponent(env);
+    RegisterLiveComponent(env);
     RegisterGameObject(env);
     RegisterTransform(env);
 
@@ -26,6 +27,7 @@ void RegisterEngineTypes(Env& env) {
     RegisterTexture2D(env);
     RegisterAudioClip(env);
     RegisterAssetBundle(env);
+    RegisterBundleManifest(env);
 
     RegisterDownloadHandler(env);
     RegisterDownloadHandlerBuffer(env);

@@ -12,7 +12,7 @@ class Env;
 void RegisterEngineTypes(Env& env);
 
 // engine/base
-void RegisterDebug(Env& env);  // Native.Engine.Debug: the engine log
+void RegisterDebug(Env& env);  // Native.Engine.Log: the engine log
 // engine/math
 void RegisterVector2(Env& env);
 void RegisterVector3(Env& env);
@@ -23,6 +23,7 @@ void RegisterRect(Env& env);
 // engine/object
 void RegisterObject(Env& env);
 void RegisterComponent(Env& env);
+void RegisterLiveComponent(Env& env);
 void RegisterGameObject(Env& env);
 void RegisterTransform(Env& env);
 // engine/runtime
@@ -34,6 +35,7 @@ void RegisterTextAsset(Env& env);
 void RegisterTexture2D(Env& env);
 void RegisterAudioClip(Env& env);
 void RegisterAssetBundle(Env& env);
+void RegisterBundleManifest(Env& env);
 // engine/web
 void RegisterDownloadHandler(Env& env);
 void RegisterDownloadHandlerBuffer(Env& env);

@@ -26,7 +26,7 @@ void RegisterVector2(Env& env) {
         .Field("x", &Vector2::x)
         .Field("y", &Vector2::y)
         .Property("magnitude", &Vector2::magnitude)
-        .Property("sqrMagnitude", &Vector2::sqrMagnitude)
+        .Property("lengthSquared", &Vector2::lengthSquared)
         .Property("normalized", [](const Vector2& v) { return v.normalized(); })
         .Method("Set", &Vector2::Set)
         .StaticProperty("zero", &Vector2::zero)
@@ -58,7 +58,7 @@ void RegisterVector3(Env& env) {
         .Field("y", &Vector3::y)
         .Field("z", &Vector3::z)
         .Property("magnitude", &Vector3::magnitude)
-        .Property("sqrMagnitude", &Vector3::sqrMagnitude)
+        .Property("lengthSquared", &Vector3::lengthSquared)
         .Property("normalized", [](const Vector3& v) { return v.normalized(); })
         .StaticProperty("zero", &Vector3::zero)
         .StaticProperty("one", &Vector3::one)
@@ -107,15 +107,15 @@ void RegisterQuaternion(Env& env) {
         .Field("y", &Quaternion::y)
         .Field("z", &Quaternion::z)
         .Field("w", &Quaternion::w)
-        .Property("eulerAngles", &Quaternion::eulerAngles, &Quaternion::set_eulerAngles)
+        .Property("euler", &Quaternion::euler, &Quaternion::set_euler)
         .Property("normalized", [](const Quaternion& q) { return q.normalized(); })
         .StaticProperty("identity", &Quaternion::identity)
         .StaticMethod("Euler", [](float x, float y, float z) { return Quaternion::Euler(x, y, z); })
         .StaticMethod("Euler", [](Vector3 e) { return Quaternion::Euler(e); })
-        .StaticMethod("AngleAxis", &Quaternion::AngleAxis)
-        .StaticMethod("LookRotation", [](Vector3 f) { return Quaternion::LookRotation(f); })
-        .StaticMethod("LookRotation",
-                      [](Vector3 f, Vector3 up) { return Quaternion::LookRotation(f, up); })
+        .StaticMethod("FromAxisAngle", &Quaternion::FromAxisAngle)
+        .StaticMethod("Facing", [](Vector3 f) { return Quaternion::Facing(f); })
+        .StaticMethod("Facing",
+                      [](Vector3 f, Vector3 up) { return Quaternion::Facing(f, up); })
         .StaticMethod("Slerp", &Quaternion::Slerp)
         .StaticMethod("Lerp", &Quaternion::Lerp)
         .StaticMethod("Inverse", &Quaternion::Inverse)
@@ -139,12 +139,12 @@ void RegisterColor(Env& env) {
         .Field("a", &Color::a)
         .StaticProperty("white", &Color::white)
         .StaticProperty("black", &Color::black)
-        .StaticProperty("clear", &Color::clear)
+        .StaticProperty("transparent", &Color::transparent)
         .MetaMethod("__eq", [](Color a, Color b) {
             return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
         })
         .MetaMethod("__tostring", [](Color c) {
-            return engine::Format("RGBA({0}, {1}, {2}, {3})", c.r, c.g, c.b, c.a);
+            return engine::Format("color({0}, {1}, {2}, {3})", c.r, c.g, c.b, c.a);
         });
 }
 
@@ -158,7 +158,7 @@ void RegisterRect(Env& env) {
         .Field("height", &Rect::height)
         .Method("Contains", &Rect::Contains)
         .MetaMethod("__tostring", [](Rect r) {
-            return engine::Format("(x:{0}, y:{1}, width:{2}, height:{3})", r.x, r.y, r.width,
+            return engine::Format("rect({0}, {1}, {2} x {3})", r.x, r.y, r.width,
                                   r.height);
         });
 }

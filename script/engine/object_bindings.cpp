@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/object.h"
 #include "engine/object/transform.h"
 #include "script/class/class_builder.h"
@@ -12,7 +12,7 @@
 namespace script {
 
 using engine::Component;
-using engine::GameObject;
+using engine::SceneObject;
 using engine::Object;
 using engine::Transform;
 
@@ -20,28 +20,37 @@ void RegisterObject(Env& env) {
     Class<Object>(env, "Engine.Object")
         .Property("name", [](const Object& o) { return o.name(); },
                   [](Object& o, std::string name) { o.set_name(std::move(name)); })
-        .Method("GetInstanceID", &Object::GetInstanceID);
+        .Property("instanceId", &Object::instanceId);
 }
 
 void RegisterComponent(Env& env) {
     Class<Component>(env, "Engine.Component")
         .Base<Object>()
-        .Property("gameObject", &Component::gameObject)
+        .Property("sceneObject", &Component::sceneObject)
         .Property("transform", &Component::transform)
         .Property("tag", [](const Component& c) { return c.tag(); });
 }
 
+// The base of the shell's components: the enabled switch that turns their frame hooks on and off.
+void RegisterLiveComponent(Env& env) {
+    Class<engine::LiveComponent>(env, "Engine.LiveComponent")
+        .Base<Component>()
+        .Property("enabled", &engine::LiveComponent::enabled, &engine::LiveComponent::set_enabled)
+        .Property("isLive", &engine::LiveComponent::isLive)
+        .Method("StopAllRoutines", &engine::LiveComponent::StopAllRoutines);
+}
+
 void RegisterGameObject(Env& env) {
-    Class<GameObject>(env, "Engine.GameObject")
+    Class<SceneObject>(env, "Engine.SceneObject")
         .Base<Object>()
-        .Property("tag", [](const GameObject& g) { return g.tag(); },
-                  [](GameObject& g, std::string tag) { g.set_tag(std::move(tag)); })
-        .Property("layer", &GameObject::layer, &GameObject::set_layer)
-        .Property("activeSelf", &GameObject::activeSelf)
-        .Property("activeInHierarchy", &GameObject::activeInHierarchy)
-        .Method("SetActive", &GameObject::SetActive)
-        .Property("transform", &GameObject::transform)
-        .StaticMethod("Find", [](std::string_view name) { return GameObject::Find(name); });
+        .Property("tag", [](const SceneObject& g) { return g.tag(); },
+                  [](SceneObject& g, std::string tag) { g.set_tag(std::move(tag)); })
+        .Property("layer", &SceneObject::layer, &SceneObject::set_layer)
+        .Property("activeOwn", &SceneObject::activeOwn)
+        .Property("activeInTree", &SceneObject::activeInTree)
+        .Method("SetActive", &SceneObject::SetActive)
+        .Property("transform", &SceneObject::transform)
+        .StaticMethod("Find", [](std::string_view name) { return SceneObject::Find(name); });
 }
 
 void RegisterTransform(Env& env) {
@@ -52,13 +61,13 @@ void RegisterTransform(Env& env) {
         .Property("rotation", &Transform::rotation, &Transform::set_rotation)
         .Property("localRotation", &Transform::localRotation, &Transform::set_localRotation)
         .Property("localScale", &Transform::localScale, &Transform::set_localScale)
-        .Property("eulerAngles", &Transform::eulerAngles, &Transform::set_eulerAngles)
-        .Property("localEulerAngles", &Transform::localEulerAngles,
-                  &Transform::set_localEulerAngles)
+        .Property("euler", &Transform::euler, &Transform::set_euler)
+        .Property("localEuler", &Transform::localEuler,
+                  &Transform::set_localEuler)
         .Property("parent", &Transform::parent, &Transform::set_parent)
         .Method("SetParent", [](Transform& t, Transform* parent) { t.SetParent(parent); })
-        .Method("SetParent", [](Transform& t, Transform* parent, bool worldPositionStays) {
-            t.SetParent(parent, worldPositionStays);
+        .Method("SetParent", [](Transform& t, Transform* parent, bool keepWorldPlacement) {
+            t.SetParent(parent, keepWorldPlacement);
         })
         .Method("Find", [](const Transform& t, std::string_view path) { return t.Find(path); })
         .Property("childCount", &Transform::childCount)

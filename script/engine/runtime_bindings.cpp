@@ -8,14 +8,14 @@ namespace script {
 void RegisterTime(Env& env) {
     using engine::Time;
     Class<Time>(env, "Engine.Time")
-        .StaticProperty("deltaTime", &Time::deltaTime)
-        .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
-        .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, &Time::set_fixedDeltaTime)
-        .StaticProperty("time", &Time::time)
-        .StaticProperty("unscaledTime", &Time::unscaledTime)
-        .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
-        .StaticProperty("timeScale", &Time::timeScale, &Time::set_timeScale)
-        .StaticProperty("frameCount", &Time::frameCount);
+        .StaticProperty("frameTime", &Time::frameTime)
+        .StaticProperty("unscaledFrameTime", &Time::unscaledFrameTime)
+        .StaticProperty("fixedStepTime", &Time::fixedStepTime, &Time::set_fixedStepTime)
+        .StaticProperty("scaledElapsed", &Time::scaledElapsed)
+        .StaticProperty("unscaledElapsed", &Time::unscaledElapsed)
+        .StaticProperty("clockSeconds", &Time::clockSeconds)
+        .StaticProperty("scale", &Time::scale, &Time::set_scale)
+        .StaticProperty("frameNumber", &Time::frameNumber);
 }
 
 }  // namespace script

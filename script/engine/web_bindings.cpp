@@ -11,7 +11,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/web/download_handler.h"
 #include "engine/web/web_request.h"
-#include "engine/web/www_form.h"
+#include "engine/web/post_form.h"
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 
@@ -35,41 +35,41 @@ void RegisterDownloadHandler(Env& env) {
 }
 
 void RegisterDownloadHandlerBuffer(Env& env) {
-    Class<engine::DownloadHandlerBuffer>(env, "Engine.DownloadHandlerBuffer").Base<DownloadHandler>();
+    Class<engine::MemoryDownloadHandler>(env, "Engine.MemoryDownloadHandler").Base<DownloadHandler>();
 }
 
 void RegisterDownloadHandlerScript(Env& env) {
-    Class<engine::DownloadHandlerScript>(env, "Engine.DownloadHandlerScript").Base<DownloadHandler>();
+    Class<engine::StreamingDownloadHandler>(env, "Engine.StreamingDownloadHandler").Base<DownloadHandler>();
 }
 
 void RegisterDownloadHandlerAssetBundle(Env& env) {
-    Class<engine::DownloadHandlerAssetBundle>(env, "Engine.DownloadHandlerAssetBundle")
-        .Base<engine::DownloadHandlerBuffer>()
+    Class<engine::BundleDownloadHandler>(env, "Engine.BundleDownloadHandler")
+        .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
-        .Property("assetBundle", [](engine::DownloadHandlerAssetBundle& h) { return h.assetBundle().get(); });
+        .Property("bundle", [](engine::BundleDownloadHandler& h) { return h.bundle().get(); });
 }
 
 void RegisterDownloadHandlerTexture(Env& env) {
-    Class<engine::DownloadHandlerTexture>(env, "Engine.DownloadHandlerTexture")
-        .Base<engine::DownloadHandlerBuffer>()
+    Class<engine::TextureDownloadHandler>(env, "Engine.TextureDownloadHandler")
+        .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
-        .Property("texture", &engine::DownloadHandlerTexture::texture);
+        .Property("texture", &engine::TextureDownloadHandler::texture);
 }
 
 void RegisterDownloadHandlerAudioClip(Env& env) {
-    Class<engine::DownloadHandlerAudioClip>(env, "Engine.DownloadHandlerAudioClip")
-        .Base<engine::DownloadHandlerBuffer>()
+    Class<engine::AudioClipDownloadHandler>(env, "Engine.AudioClipDownloadHandler")
+        .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
-        .Property("audioClip", &engine::DownloadHandlerAudioClip::audioClip);
+        .Property("audioClip", &engine::AudioClipDownloadHandler::audioClip);
 }
 
 void RegisterWWWForm(Env& env) {
-    Class<engine::WWWForm>(env, "Engine.WWWForm")
+    Class<engine::PostForm>(env, "Engine.PostForm")
         .Constructor<>()
-        .Method("AddField", [](engine::WWWForm& f, const std::string& k, const std::string& v) { f.AddField(k, v); })
-        .Method("AddBinaryData", [](engine::WWWForm& f, const std::string& k, std::vector<std::uint8_t> data,
+        .Method("AddField", [](engine::PostForm& f, const std::string& k, const std::string& v) { f.AddField(k, v); })
+        .Method("AddFile", [](engine::PostForm& f, const std::string& k, std::vector<std::uint8_t> data,
                                     std::optional<std::string> file, std::optional<std::string> mime) {
-            f.AddBinaryData(k, std::move(data), file.value_or("file.dat"), mime.value_or("application/octet-stream"));
+            f.AddFile(k, std::move(data), file.value_or("upload.bin"), mime.value_or("application/octet-stream"));
         });
 }
 
@@ -82,15 +82,14 @@ void RegisterWebRequest(Env& env) {
         .Property("result", [](const WebRequest& r) { return static_cast<int>(r.result()); })
         .Property("responseCode", [](const WebRequest& r) { return static_cast<lua_Integer>(r.responseCode()); })
         .Property("error", [](const WebRequest& r) { return r.error(); })
-        .Property("downloadProgress", &WebRequest::downloadProgress)
-        .Property("downloadedBytes", [](const WebRequest& r) { return static_cast<double>(r.downloadedBytes()); })
-        .Property("downloadHandler", &WebRequest::downloadHandler)
+        .Property("progress", &WebRequest::progress)
+        .Property("receivedBytes", [](const WebRequest& r) { return static_cast<double>(r.receivedBytes()); })
+        .Property("handler", &WebRequest::handler)
         .Method("SetRequestHeader", &WebRequest::SetRequestHeader)
         .Method("GetRequestHeader", &WebRequest::GetRequestHeader)
         .Method("Abort", &WebRequest::Abort)
         .Method("Dispose", &WebRequest::Dispose)
-        .Enum("Result", {{"InProgress", 0}, {"Success", 1}, {"ConnectionError", 2}, {"ProtocolError", 3},
-                         {"DataProcessingError", 4}});
+        .Enum("Outcome", {{"Running", 0}, {"Ok", 1}, {"NoConnection", 2}, {"BadStatus", 3}, {"BadData", 4}});
 }
 
 }  // namespace script

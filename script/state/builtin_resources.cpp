@@ -14,7 +14,7 @@ std::optional<std::string> ReadBuiltinModule(const std::string& path) {
     if (!asset) return std::nullopt;
     std::string source = asset->bytes();
     // require keeps the module; the resource cache need not keep the text as well.
-    engine::Resources::UnloadAsset(asset.get());
+    engine::Resources::Forget(asset.get());
     return source;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // script::CollectorPause: the Lua collector stopped for a scope and started again after it.
 //
-//   { script::CollectorPause pause(env); env.DoString("require('DriverMain')"); }
+//   { script::CollectorPause pause(env); env.RunChunk("require('DriverMain')"); }
 //
 // Compiling a large set of modules allocates mostly what stays (functions, constants, module
 // tables); collecting meanwhile only walks it again and again. The collector is started again

@@ -108,9 +108,9 @@ void Env::AddBuiltin(const std::string& name, lua_CFunction opener) {
     lua_setfield(L_, -2, name.c_str());
 }
 
-void Env::AddLoader(Loader loader) {
+void Env::AddModuleSource(ModuleSource loader) {
     std::lock_guard<std::recursive_mutex> lock(core_->lock);
-    loaders_.push_back(std::move(loader));
+    module_sources_.push_back(std::move(loader));
 }
 
 void Env::InstallSearchers() {
@@ -204,7 +204,7 @@ int Env::ShellSearcherFn(lua_State* L) {
     std::optional<std::string> source;
     std::string error;
     try {
-        for (const Loader& loader : env->loaders_) {
+        for (const ModuleSource& loader : env->module_sources_) {
             name = requested;
             source = loader(name);
             if (source) break;
@@ -225,7 +225,7 @@ int Env::ShellSearcherFn(lua_State* L) {
     return 2;
 }
 
-void Env::DoString(std::string_view code, const std::string& chunkName) {
+void Env::RunChunk(std::string_view code, const std::string& chunkName) {
     std::lock_guard<std::recursive_mutex> lock(core_->lock);
     lua_State* L = detail::LiveState(*core_);
     detail::StackGuard guard(L);
@@ -244,7 +244,7 @@ Table Env::Global() {
     return Table::FromStack(L_, -1);
 }
 
-void Env::Tick() {
+void Env::ReleaseDropped() {
     std::lock_guard<std::recursive_mutex> lock(core_->lock);
     if (!core_->L) return;
     {

@@ -3,19 +3,19 @@
 //
 //   script::Env env;                               // standard libraries, Native, engine types
 //   env.AddBuiltin("lpack", script::OpenLpack);     // require("lpack")
-//   env.AddLoader([](std::string& name) -> std::optional<std::string> { ... });
-//   env.DoString("require('DriverMain')", "chunk");
-//   env.Tick();                                   // once per frame: releases dropped references
+//   env.AddModuleSource([](std::string& name) -> std::optional<std::string> { ... });
+//   env.RunChunk("require('DriverMain')", "chunk");
+//   env.ReleaseDropped();                          // once per frame: releases dropped references
 //
 // require finds modules only in (in this order) package.preload (AddBuiltin), the built-in
 // searcher (Resources/<a/b>.lua for module "a.b", off until SetBuiltinSearcher(true)) and the
-// shell's loaders (AddLoader, in the order added): package.path/cpath are "" and the file and C
+// shell's loaders (AddModuleSource, in the order added): package.path/cpath are "" and the file and C
 // searchers are gone. package.loadlib is removed, so no script can load a native library. The
 // rest of the standard library stays, io, os, dofile and loadfile included, because the game's
 // own scripts use them: a script can read and write files and run Lua files by path.
 //
 // Threads: every entry into Lua from C++ holds Lock() (recursive). References (script::Function,
-// script::Table) may be dropped on any thread; the release is queued and done in Tick().
+// script::Table) may be dropped on any thread; the release is queued and done in ReleaseDropped().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,7 +54,7 @@ struct Core {
         const void* key;
     };
     std::vector<Released> release_queue;
-    std::vector<Released> releasing;  // Tick's scratch, reused so a tick does not allocate
+    std::vector<Released> releasing;  // ReleaseDropped's scratch, reused so a tick does not allocate
 
     // One reference box per live Lua function/table, so equal values give equal handles.
     std::unordered_map<const void*, std::weak_ptr<RefBox>> boxes;  // guarded by lock
@@ -88,17 +88,17 @@ public:
 
     // A shell loader: gets the module name (in-out) and returns the chunk's source, or nothing
     // when it does not know the module. The chunk is named after the name it leaves.
-    using Loader = std::function<std::optional<std::string>(std::string& name)>;
-    void AddLoader(Loader loader);
+    using ModuleSource = std::function<std::optional<std::string>(std::string& name)>;
+    void AddModuleSource(ModuleSource loader);
 
     // Compiles and runs a chunk; a compile or run-time error throws script::ScriptError.
-    void DoString(std::string_view code, const std::string& chunkName = "chunk");
+    void RunChunk(std::string_view code, const std::string& chunkName = "chunk");
 
     Table Global();
 
     // Per-frame housekeeping: releases the references C++ dropped since the last tick.
-    void Tick();
-    // References waiting for the next Tick (for tests and diagnostics).
+    void ReleaseDropped();
+    // References waiting for the next ReleaseDropped (for tests and diagnostics).
     std::size_t PendingReleases();
 
     // --- used by the binding's own headers -------------------------------------------------
@@ -126,7 +126,7 @@ private:
     std::shared_ptr<detail::Core> core_;
     lua_State* L_ = nullptr;
     bool builtin_searcher_ = false;
-    std::vector<Loader> loaders_;
+    std::vector<ModuleSource> module_sources_;
     int native_ref_ = LUA_NOREF;
 
     std::vector<detail::ClassInfo*> by_id_;

@@ -20,12 +20,12 @@ public:
 // A value handed across the binding has the wrong type or is out of range for its C++ type
 // (a string where a number is expected, NaN for an int, a destroyed engine object, ...).
 // Inside a bound function it becomes a script error at the caller's line.
-class ConversionError : public engine::ArgumentException {
+class ConversionError : public engine::ArgumentError {
 public:
     explicit ConversionError(const std::string& message)
-        : engine::ArgumentException(message), detail_(message) {}
+        : engine::ArgumentError(message), detail_(message) {}
     ConversionError(const std::string& message, std::string detail)
-        : engine::ArgumentException(message), detail_(std::move(detail)) {}
+        : engine::ArgumentError(message), detail_(std::move(detail)) {}
     // The fault without its position, "number expected, got string": a result or an assigned
     // value is no numbered argument, so those messages are built from this part.
     const std::string& detail() const noexcept { return detail_; }
@@ -35,9 +35,9 @@ private:
 };
 
 // Misuse of the binding itself (a type pushed before it was registered, a closed environment).
-class BindingError : public engine::InvalidOperationException {
+class BindingError : public engine::InvalidStateError {
 public:
-    using engine::InvalidOperationException::InvalidOperationException;
+    using engine::InvalidStateError::InvalidStateError;
 };
 
 namespace detail {

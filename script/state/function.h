@@ -9,7 +9,7 @@
 // the scripts set to nil). Call takes the environment's recursive lock, runs under a traceback
 // handler and throws script::ScriptError (message + traceback) when the script raises; it does not
 // allocate for numbers, booleans and objects. Copies share one registry reference, released by
-// Env::Tick after the last copy is dropped (on any thread).
+// Env::ReleaseDropped after the last copy is dropped (on any thread).
 #include <cstddef>
 #include <functional>
 #include <mutex>

@@ -9,7 +9,7 @@ namespace detail {
 
 // One per live Lua value held from C++; every handle to the same value shares it, so handle
 // equality is pointer equality. Its destruction (on any thread) queues the registry slot for
-// release by the next Env::Tick.
+// release by the next Env::ReleaseDropped.
 struct RefBox {
     RefBox(std::shared_ptr<Core> c, int r, const void* k) : core(std::move(c)), ref(r), key(k) {}
     ~RefBox();
@@ -82,7 +82,7 @@ protected:
 
 // Holds the scripts' handle of a C++ object the scripts own, so the collector leaves it (and
 // the object) alone while the pin is held, also when no script references it any more. Reset
-// lets go; the handle is released by the environment's next Tick, so letting go never destroys
+// lets go; the handle is released by the environment's next ReleaseDropped, so letting go never destroys
 // the object within the call that does it.
 class Pin : public Reference {
 public:

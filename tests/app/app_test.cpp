@@ -221,7 +221,7 @@ TEST(Program, APipeNeitherHoldsUpOtherReadsNorQuitting) {
         end
         RM.VorneWebRequestGet("file://)" + fifo + R"(", function(id, r) print("pipe: " .. r.error); done() end, true)
         RM.VorneWebRequestGet(")" + (content.path() / "plain.txt").string() + R"(", function(id, r)
-            print("plain: " .. r.downloadHandler.text); done()
+            print("plain: " .. r.handler.text); done()
         end, true)
     )");
     Result r = RunVorne("'" + content.path().string() + "' --direct --fast --frames 1000 --persistent '" +

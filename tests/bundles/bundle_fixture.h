@@ -26,7 +26,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/device/application.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/web/web_transport.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/scratch_folder.h"
@@ -56,8 +56,8 @@ protected:
         data_root_ = scratch_.path() / "data";
         fs::create_directories(shipped_root_);
         fs::create_directories(data_root_);
-        engine::Application::SetStreamingAssetsPath(shipped_root_.string());
-        engine::Application::SetPersistentDataPath(data_root_.string());
+        engine::Application::SetReadOnlyFolder(shipped_root_.string());
+        engine::Application::SetWritableFolder(data_root_.string());
         vorne::Define::Reset();
         vorne::Define::EnsureInitialized();
         shipped_ = vorne::Define::streamingAssetsPath;
@@ -67,7 +67,7 @@ protected:
     void TearDown() override {
         driver_.reset();
         ResetPools();
-        engine::AssetBundle::UnloadAllAssetBundles(true);
+        engine::AssetBundle::UnloadAll(true);
         engine::AssetStore::Clear();
         vorne::Define::Reset();
     }
@@ -97,10 +97,10 @@ protected:
         const std::string dir = folder.empty() ? shipped_ : folder;
         auto* mgr = Manager();
         auto manifest = std::make_shared<Manifest>();
-        manifest->LoadFromAssetbundle(engine::AssetBundle::LoadFromFile(dir + "AssetBundles"));
+        manifest->LoadFromAssetbundle(engine::AssetBundle::FromFile(dir + "AssetBundles"));
         mgr->manifest = manifest;
         auto map = std::make_shared<AssetsPathMapping>();
-        engine::AssetBundle* mapBundle = engine::AssetBundle::LoadFromFile(dir + "assetsmap_bytes.assetbundle");
+        engine::AssetBundle* mapBundle = engine::AssetBundle::FromFile(dir + "assetsmap_bytes.assetbundle");
         ASSERT_NE(mapBundle, nullptr);
         map->Initialize(Text(mapBundle->LoadAsset("AssetsMap.bytes")));
         mapBundle->Unload(false);

@@ -37,7 +37,7 @@ TEST_F(Downloads, PlainDownloadsGoThroughTheQueueAndAreLeftToTheirCaller) {
     auto half = m->DownloadWebResourceAsync(server_.Url("/half"));
     EXPECT_EQ(m->GetReferenceCount(server_.Url("/notice.txt")), 0);
     // A second download of an address still in flight is refused.
-    EXPECT_THROW(m->DownloadWebResourceAsync(server_.Url("/notice.txt")), engine::ArgumentException);
+    EXPECT_THROW(m->DownloadWebResourceAsync(server_.Url("/notice.txt")), engine::ArgumentError);
     engine::LogCapture log;
     ASSERT_TRUE(StepUntil([&] { return ok->IsDone() && half->IsDone(); }));
     Frame();
@@ -111,25 +111,25 @@ TEST_F(Downloads, BundleRequestersFetchOverHttpAndFailCleanly) {
     }
 }
 
-class DoomedHost : public engine::Behaviour {};
+class DoomedHost : public engine::LiveComponent {};
 
 class OneHost : public AssetBundleLoaderHost {
 public:
-    explicit OneHost(engine::Behaviour* b) : b_(b) { AssetBundleLoaderHost::SetCurrent(this); }
+    explicit OneHost(engine::LiveComponent* b) : b_(b) { AssetBundleLoaderHost::SetCurrent(this); }
     ~OneHost() override { AssetBundleLoaderHost::SetCurrent(nullptr); }
     bool IsAssetBundleLoaded(const std::string&) override { return false; }
     engine::AssetBundle* GetAssetBundleCache(const std::string&) override { return nullptr; }
     std::shared_ptr<BaseAssetRequester> GetAssetBundleAsyncCreater(const std::string&) override { return nullptr; }
     void AddAssetbundleAssetsCache(const std::string&, engine::AssetKind, bool, const std::optional<std::string>&) override {}
     std::optional<CachedAsset> GetAssetCache(const std::string&) override { return std::nullopt; }
-    engine::Behaviour* RequesterRoutineHost() override { return b_; }
+    engine::LiveComponent* RequesterRoutineHost() override { return b_; }
 
 private:
-    engine::Behaviour* b_;
+    engine::LiveComponent* b_;
 };
 
 TEST_F(Downloads, ARequesterWhoseRoutineHostGoesAwayEndsWithoutABundle) {
-    auto* go = engine::GameObject::Create("Doomed");
+    auto* go = engine::SceneObject::Create("Doomed");
     OneHost host(go->AddComponent<DoomedHost>());
     auto r = AssetBundleRequester::Get();
     r->Init("x.assetbundle", server_.Url("/hang"), false);
@@ -138,7 +138,7 @@ TEST_F(Downloads, ARequesterWhoseRoutineHostGoesAwayEndsWithoutABundle) {
     r->Update();
     ASSERT_FALSE(r->IsDone());
     engine::LogCapture log;
-    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyNow(go);
     r->Update();
     EXPECT_TRUE(r->IsDone());
     EXPECT_EQ(r->get_assetbundle(), nullptr);

@@ -43,7 +43,7 @@ public:
         if (it == assets.end()) return std::nullopt;
         return it->second;
     }
-    engine::Behaviour* RequesterRoutineHost() override { return nullptr; }
+    engine::LiveComponent* RequesterRoutineHost() override { return nullptr; }
 
     std::set<std::string> loaded;
     std::map<std::string, std::shared_ptr<BaseAssetRequester>> creaters;
@@ -147,7 +147,7 @@ TEST_F(Loaders, AssetLoaderTakesTheCachedObjectAndDisposesItsBundleLoader) {
     EXPECT_FALSE(atlas->assets.has_value());
 }
 
-class RoutineHost : public engine::Behaviour {};
+class RoutineHost : public engine::LiveComponent {};
 
 VORNE_ROUTINE_BODY engine::Routine WaitThenMark(std::shared_ptr<BaseLoader> loader, bool* went_on) {
     co_await loader->Wait();
@@ -156,18 +156,18 @@ VORNE_ROUTINE_BODY engine::Routine WaitThenMark(std::shared_ptr<BaseLoader> load
 
 TEST_F(Loaders, RoutineWaitingOnALoaderGoesOnOnlyOnceItIsDone) {
     FakeHost host;
-    auto* go = engine::GameObject::Create("RoutineHost");
+    auto* go = engine::SceneObject::Create("RoutineHost");
     auto* h = go->AddComponent<RoutineHost>();
     auto loader = AssetBundleAsyncLoader::Get(false, engine::AssetKind::Any);
     loader->Init("late", std::nullopt);
     bool went_on = false;
-    h->StartCoroutine(WaitThenMark(loader, &went_on));
+    h->StartRoutine(WaitThenMark(loader, &went_on));
     Frame(3);
     EXPECT_FALSE(went_on);
-    EXPECT_TRUE(loader->MoveNext());
+    EXPECT_TRUE(loader->NextStep());
     host.loaded.insert("late");
     loader->Update();
-    EXPECT_FALSE(loader->MoveNext());
+    EXPECT_FALSE(loader->NextStep());
     Frame(2);
     EXPECT_TRUE(went_on);
 }

@@ -258,16 +258,16 @@ TEST_F(BundleManager, ClearingTheAssetCacheCanKeepScripts) {
 TEST_F(BundleManager, ASceneLoadDuringATransferDoesNotStopIt) {
     ASSERT_TRUE(Pack(kChain));
     LoadManifestAndMap();
-    const int scene = engine::SceneManager::AddScene("Next", [] {});
+    const int scene = engine::Scenes::AddScene("Next", [] {});
     auto loader = Manager()->LoadAssetAsync("Top/hero.txt");
     Frame();  // the requesters have started
     ASSERT_FALSE(Manager()->prosessingWebRequester.empty());
-    engine::SceneManager::LoadScene(scene);
+    engine::Scenes::LoadScene(scene);
     ASSERT_TRUE(StepUntil([&] { return loader->IsDone(); }));
     EXPECT_EQ(Text(loader->asset.get()), "Top/hero.txt");
     Frame();
     ExpectIdle();
-    engine::SceneManager::ClearBuildList();
+    engine::Scenes::ClearList();
 }
 
 TEST_F(BundleManager, CleanupWaitsForRunningWorkThenEmptiesEverything) {
@@ -276,7 +276,7 @@ TEST_F(BundleManager, CleanupWaitsForRunningWorkThenEmptiesEverything) {
     auto* m = Manager();
     m->SetAssetBundleResident("top.assetbundle", true);
     auto loader = m->LoadAssetAsync("Top/hero.txt");
-    m->StartCoroutine(m->Cleanup());
+    m->StartRoutine(m->Cleanup());
     ASSERT_TRUE(StepUntil([&] { return m->assetsCaching.empty() && loader->IsDone(); }));
     Frame();
     EXPECT_TRUE(m->assetbundleResident.empty());
@@ -301,7 +301,7 @@ TEST_F(PackTool, WritesTheMd5ListAndTheManifestHashesOfTheSameFiles) {
     ASSERT_TRUE(Pack(kChain));
     const auto md5 = vorne::FileHelper::ReadMD5FromText(scratch_.Read("shipped/android/md5list.txt"));
     Manifest manifest;
-    manifest.LoadFromAssetbundle(engine::AssetBundle::LoadFromFile(shipped_ + "AssetBundles"));
+    manifest.LoadFromAssetbundle(engine::AssetBundle::FromFile(shipped_ + "AssetBundles"));
     const auto names = manifest.GetAllAssetBundleNames();
     EXPECT_EQ(names, (std::vector<std::string>{"common.assetbundle", "mid.assetbundle", "top.assetbundle",
                                                "assetsmap_bytes.assetbundle"}));

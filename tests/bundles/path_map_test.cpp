@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bundle_fixture.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/base/exception.h"
 
 namespace bundles_test {
@@ -38,7 +38,7 @@ TEST(AssetsPathMapping, EmptyTextLogsAndDuplicateEndsTheParseKeepingEarlierLines
     AssetsPathMapping map;
     map.Initialize("");
     EXPECT_TRUE(log.Contains("ResourceNameMap empty!!"));
-    EXPECT_THROW(map.Initialize("a,one\na,two\nb,one\nc,three\n"), engine::ArgumentException);
+    EXPECT_THROW(map.Initialize("a,one\na,two\nb,one\nc,three\n"), engine::ArgumentError);
     EXPECT_TRUE(map.pathLookup.contains("two"));
     EXPECT_FALSE(map.pathLookup.contains("three"));
     // A second text adds to the first.
@@ -64,9 +64,9 @@ TEST(AssetBundleUtility, NamesPaths) {
     EXPECT_EQ(AssetBundleUtility::Join("a/", "b"), "a/b");
     EXPECT_EQ(AssetBundleUtility::Join("a", "b"), "a/b");
     EXPECT_EQ(AssetBundleUtility::Join("a", ""), "a");
-    EXPECT_EQ(AssetBundleUtility::GetPlatformName(engine::RuntimePlatform::Android), std::optional<std::string>("Android"));
-    EXPECT_EQ(AssetBundleUtility::GetPlatformName(engine::RuntimePlatform::IPhonePlayer), std::optional<std::string>("iOS"));
-    EXPECT_FALSE(AssetBundleUtility::GetPlatformName(engine::RuntimePlatform::LinuxPlayer).has_value());
+    EXPECT_EQ(AssetBundleUtility::GetPlatformName(engine::HostPlatform::Android), std::optional<std::string>("Android"));
+    EXPECT_EQ(AssetBundleUtility::GetPlatformName(engine::HostPlatform::Ios), std::optional<std::string>("iOS"));
+    EXPECT_FALSE(AssetBundleUtility::GetPlatformName(engine::HostPlatform::Linux).has_value());
     EXPECT_TRUE(log.Contains("Error platform!!!"));
 }
 
@@ -85,14 +85,14 @@ TEST_F(Locations, TheDownloadedCopyComesBeforeTheShippedOne) {
 }
 
 engine::AssetBundle* ManifestBundle(const std::vector<engine::ManifestBundleInfo>& infos) {
-    return engine::AssetBundle::LoadFromMemory(engine::WriteBundle(
+    return engine::AssetBundle::FromBytes(engine::WriteBundle(
         "AssetBundles",
         {{"AssetBundleManifest", "AssetBundleManifest", engine::BundleEntryType::Manifest,
-          engine::AssetBundleManifest::Encode(infos)}}));
+          engine::BundleManifest::Encode(infos)}}));
 }
 
-engine::Hash128 H(std::uint8_t b) {
-    engine::Hash128 h;
+engine::BundleHash H(std::uint8_t b) {
+    engine::BundleHash h;
     h.bytes[0] = b;
     return h;
 }

@@ -26,7 +26,7 @@ protected:
     }
     void Run(const std::string& code) {
         try {
-            env_->DoString(code, "test");
+            env_->RunChunk(code, "test");
         } catch (const script::ScriptError& e) {
             ADD_FAILURE() << e.what() << "\n" << e.traceback();
         }
@@ -41,10 +41,10 @@ TEST_F(Scripts, InitializeReplacementSetsUpTheManagerAndScriptsPollLoaders) {
         local M = Native.AssetBundles.AssetBundleManager
         Native.hotpatch(M, "Initialize", function(self)
             local manifest = Native.AssetBundles.Manifest()
-            manifest:LoadFromAssetbundle(Native.Engine.AssetBundle.LoadFromFile(SHIPPED .. M.ManifestBundleName))
+            manifest:LoadFromAssetbundle(Native.Engine.AssetBundle.FromFile(SHIPPED .. M.ManifestBundleName))
             self.manifest = manifest
             local map = Native.AssetBundles.AssetsPathMapping()
-            local mapBundle = Native.Engine.AssetBundle.LoadFromFile(SHIPPED .. map.AssetbundleName)
+            local mapBundle = Native.Engine.AssetBundle.FromFile(SHIPPED .. map.AssetbundleName)
             map:Initialize(mapBundle:LoadAsset("AssetsMap.bytes").text)
             mapBundle:Unload(false)
             self.assetsPathMapping = map

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<BaseAssetRequester> GetAssetBundleAsyncCreater(const std::string&) override { return nullptr; }
     void AddAssetbundleAssetsCache(const std::string&, engine::AssetKind, bool, const std::optional<std::string>&) override {}
     std::optional<CachedAsset> GetAssetCache(const std::string&) override { return std::nullopt; }
-    engine::Behaviour* RequesterRoutineHost() override { return nullptr; }
+    engine::LiveComponent* RequesterRoutineHost() override { return nullptr; }
     std::set<std::string> loaded;
 };
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "content_fixture.h"
-#include "engine/assets/asset_bundle_create_request.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_load_operation.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/assets/text_asset.h"
 #include "engine/base/log.h"
 
@@ -25,7 +25,7 @@ TEST_F(AssetBundleTest, LoadsAssetsByPathOrNameAndReusesTheObject) {
         {"atlas_0", "Assets/GameRes/ui/atlas.png", engine::BundleEntryType::Binary, ToBytes("s0")},
         {"atlas_1", "Assets/GameRes/ui/atlas.png", engine::BundleEntryType::Binary, ToBytes("s1")},
     };
-    AssetBundle* b = AssetBundle::LoadFromMemory(engine::WriteBundle("ui.ab", entries));
+    AssetBundle* b = AssetBundle::FromBytes(engine::WriteBundle("ui.ab", entries));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->bundleName(), "ui.ab");
     EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"DriverMain.lua", "Assets/GameRes/ui/atlas.png"}));
@@ -39,7 +39,7 @@ TEST_F(AssetBundleTest, LoadsAssetsByPathOrNameAndReusesTheObject) {
     EXPECT_EQ(b->LoadAsset("missing"), nullptr);
     EXPECT_EQ(b->LoadAsset("DriverMain", engine::AssetKind::Manifest), nullptr);
 
-    auto subs = b->LoadAssetWithSubAssets("Assets/GameRes/ui/atlas.png");
+    auto subs = b->LoadWithParts("Assets/GameRes/ui/atlas.png");
     ASSERT_EQ(subs.size(), 3u);
     EXPECT_EQ(subs[0]->name(), "atlas");
     EXPECT_EQ(subs[2]->name(), "atlas_1");
@@ -48,7 +48,7 @@ TEST_F(AssetBundleTest, LoadsAssetsByPathOrNameAndReusesTheObject) {
 
 TEST_F(AssetBundleTest, UnloadKeepsOrDestroysTheLoadedObjects) {
     for (bool unloadAll : {false, true}) {
-        AssetBundle* b = AssetBundle::LoadFromMemory(MakeBundle("d", {{"m", "x=1"}}));
+        AssetBundle* b = AssetBundle::FromBytes(MakeBundle("d", {{"m", "x=1"}}));
         ASSERT_NE(b, nullptr);
         engine::Ref<AssetBundle> bundle(b);
         engine::Ref<TextAsset> asset(b->LoadAsset<TextAsset>("m"));
@@ -58,7 +58,7 @@ TEST_F(AssetBundleTest, UnloadKeepsOrDestroysTheLoadedObjects) {
         if (!unloadAll) {
             EXPECT_EQ(asset->bytes(), "x=1");
         }
-        EXPECT_TRUE(AssetBundle::GetAllLoadedAssetBundles().empty());
+        EXPECT_TRUE(AssetBundle::AllLoaded().empty());
     }
 }
 
@@ -95,32 +95,32 @@ TEST_F(AssetBundleTest, MalformedBuffersGiveNoBundleAndALogLine) {
     for (std::size_t cut = 0; cut < good.size(); cut += 3) {
         cases.push_back({"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))});
     }
-    ASSERT_NE(AssetBundle::LoadFromMemory(good), nullptr);
+    ASSERT_NE(AssetBundle::FromBytes(good), nullptr);
     for (const auto& c : cases) {
         engine::LogCapture log;
-        EXPECT_EQ(AssetBundle::LoadFromMemory(c.bytes), nullptr) << c.what;
-        EXPECT_EQ(log.Count(engine::LogType::Error), 1u) << c.what;
+        EXPECT_EQ(AssetBundle::FromBytes(c.bytes), nullptr) << c.what;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u) << c.what;
     }
 }
 
 TEST_F(AssetBundleTest, AsynchronousCreationCompletesOnALaterFrame) {
-    auto op = AssetBundle::LoadFromMemoryAsync(MakeBundle("d", {{"m", "1"}}));
-    auto bad = AssetBundle::LoadFromFileAsync("/nonexistent/driver.ab");
+    auto op = AssetBundle::FromBytesAsync(MakeBundle("d", {{"m", "1"}}));
+    auto bad = AssetBundle::FromFileAsync("/nonexistent/driver.ab");
     EXPECT_FALSE(op->isDone());
     engine::LogCapture log;
     ASSERT_TRUE(StepUntil([&] { return op->isDone() && bad->isDone(); }));
-    ASSERT_NE(op->assetBundle(), nullptr);
+    ASSERT_NE(op->bundle(), nullptr);
     EXPECT_EQ(op->progress(), 1.0f);
-    EXPECT_NE(op->assetBundle()->LoadAsset<TextAsset>("m"), nullptr);
-    EXPECT_EQ(bad->assetBundle(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "/nonexistent/driver.ab"));
+    EXPECT_NE(op->bundle()->LoadAsset<TextAsset>("m"), nullptr);
+    EXPECT_EQ(bad->bundle(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "/nonexistent/driver.ab"));
 }
 
 TEST_F(AssetBundleTest, LargeBundlesAreParsedOverSeveralFramesWithProgress) {
     std::vector<std::pair<std::string, std::string>> modules;
-    const std::size_t n = engine::AssetBundleCreateRequest::kEntriesPerFrame * 2 + 5;
+    const std::size_t n = engine::BundleLoadOperation::kEntriesPerFrame * 2 + 5;
     for (std::size_t i = 0; i < n; ++i) modules.emplace_back("m" + std::to_string(i), "");
-    auto op = AssetBundle::LoadFromMemoryAsync(MakeBundle("big", modules));
+    auto op = AssetBundle::FromBytesAsync(MakeBundle("big", modules));
     std::vector<float> seen;
     ASSERT_TRUE(StepUntil([&] {
         seen.push_back(op->progress());
@@ -129,19 +129,19 @@ TEST_F(AssetBundleTest, LargeBundlesAreParsedOverSeveralFramesWithProgress) {
     ASSERT_GE(seen.size(), 3u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(seen[seen.size() - 1], 0.0f);
-    EXPECT_EQ(op->assetBundle()->entryCount(), n);
+    EXPECT_EQ(op->bundle()->entryCount(), n);
 }
 
-TEST(AssetBundleManifestTest, DependenciesRoundTripAndCyclesEnd) {
+TEST(BundleManifestTest, DependenciesRoundTripAndCyclesEnd) {
     std::vector<engine::ManifestBundleInfo> infos = {
-        {"a", engine::Hash128::Parse("0123456789abcdef0123456789abcdef"), false, {"b", "c"}},
+        {"a", engine::BundleHash::Parse("0123456789abcdef0123456789abcdef"), false, {"b", "c"}},
         {"b", {}, true, {"c"}},
         {"c", {}, false, {"a"}},  // a cycle back to a
         {"d", {}, false, {}},
     };
-    auto decoded = engine::AssetBundleManifest::Decode(engine::AssetBundleManifest::Encode(infos));
+    auto decoded = engine::BundleManifest::Decode(engine::BundleManifest::Encode(infos));
     ASSERT_TRUE(decoded);
-    engine::AssetBundleManifest m(*decoded);
+    engine::BundleManifest m(*decoded);
     EXPECT_EQ(m.GetAllDependencies("a"), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(m.GetAllDependencies("b"), (std::vector<std::string>{"c", "a"}));
     EXPECT_EQ(m.GetDirectDependencies("c"), (std::vector<std::string>{"a"}));
@@ -150,10 +150,10 @@ TEST(AssetBundleManifestTest, DependenciesRoundTripAndCyclesEnd) {
     EXPECT_EQ(m.GetAssetBundleHash("a").ToString(), "0123456789abcdef0123456789abcdef");
     EXPECT_FALSE(m.GetAssetBundleHash("zz").isValid());
 
-    Bytes broken = engine::AssetBundleManifest::Encode(infos);
+    Bytes broken = engine::BundleManifest::Encode(infos);
     broken.back() = 9;  // the last dependency index of "c" now points past the list
-    EXPECT_FALSE(engine::AssetBundleManifest::Decode(broken));
-    EXPECT_FALSE(engine::AssetBundleManifest::Decode(Bytes{0xff, 0xff, 0xff, 0x7f}));
+    EXPECT_FALSE(engine::BundleManifest::Decode(broken));
+    EXPECT_FALSE(engine::BundleManifest::Decode(Bytes{0xff, 0xff, 0xff, 0x7f}));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void ExpectPayloads(AssetBundle* b, const std::vector<std::string>& payloads) {
         auto* t = b->LoadAsset<TextAsset>("e" + std::to_string(i));
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->bytes(), payloads[i]);
-        EXPECT_EQ(t->dataSize(), payloads[i].size());
+        EXPECT_EQ(t->size(), payloads[i].size());
     }
 }
 
@@ -56,27 +56,27 @@ TEST_F(BundleBytes, EveryRoadGivesTheEntriesByteForByte) {
     const auto payloads = Payloads();
     const Bytes bundle = BundleOf(payloads);
 
-    ExpectPayloads(AssetBundle::LoadFromMemory(bundle), payloads);
+    ExpectPayloads(AssetBundle::FromBytes(bundle), payloads);
 
     vorne_test::ScratchFolder scratch;
     const std::string path = (scratch.path() / "bytes.ab").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bundle.data()),
                                                 static_cast<std::streamsize>(bundle.size()));
-    ExpectPayloads(AssetBundle::LoadFromFile(path), payloads);
+    ExpectPayloads(AssetBundle::FromFile(path), payloads);
     {
         engine::LogCapture log;
-        EXPECT_EQ(AssetBundle::LoadFromFile(scratch.path().string()), nullptr) << "a folder";
-        EXPECT_EQ(AssetBundle::LoadFromFile(path + ".missing"), nullptr);
+        EXPECT_EQ(AssetBundle::FromFile(scratch.path().string()), nullptr) << "a folder";
+        EXPECT_EQ(AssetBundle::FromFile(path + ".missing"), nullptr);
         EXPECT_EQ(log.Messages().size(), 2u);
     }
 
     // A shared buffer longer than the bundle: only the first `size` bytes are the bundle.
     auto shared = std::make_shared<std::vector<std::uint8_t>>(bundle);
     shared->insert(shared->end(), {1, 2, 3});
-    ExpectPayloads(AssetBundle::LoadFromMemory(shared, bundle.size()), payloads);
+    ExpectPayloads(AssetBundle::FromBytes(shared, bundle.size()), payloads);
     engine::LogCapture log;
-    EXPECT_EQ(AssetBundle::LoadFromMemory(shared, shared->size()), nullptr) << "trailing bytes are not a bundle";
-    EXPECT_EQ(AssetBundle::LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>>(), 0), nullptr);
+    EXPECT_EQ(AssetBundle::FromBytes(shared, shared->size()), nullptr) << "trailing bytes are not a bundle";
+    EXPECT_EQ(AssetBundle::FromBytes(std::shared_ptr<const std::vector<std::uint8_t>>(), 0), nullptr);
     EXPECT_EQ(log.Messages().size(), 2u);
 }
 
@@ -87,9 +87,9 @@ TEST_F(BundleBytes, ASharedBufferOutlivesTheBundleAndTheReaderKeepsItsContent) {
         SCOPED_TRACE(scrambled ? "scrambled" : "plain");
         const Bytes stored = scrambled ? vorne::BundleScramble::Scramble(bundle, ScrambleKeyBytes()) : bundle;
         vorne::DownloadHandlerEncryptedAssetBundle h;
-        h.ReceiveContentLengthHeader(stored.size());
+        h.OnLengthAnnounced(stored.size());
         for (std::size_t pos = 0; pos < stored.size(); pos += 4093)
-            ASSERT_TRUE(h.ReceiveData(stored.data() + pos, std::min<std::size_t>(4093, stored.size() - pos)));
+            ASSERT_TRUE(h.OnChunkReceived(stored.data() + pos, std::min<std::size_t>(4093, stored.size() - pos)));
         AssetBundle* b = h.assetBundle();
         ExpectPayloads(b, payloads);
         auto content = h.Content();

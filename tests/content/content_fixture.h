@@ -16,7 +16,7 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/bundle_format.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"
 #include "engine/web/web_transport.h"
@@ -41,7 +41,7 @@ inline Bytes ScrambleKeyBytes() {
     return Bytes(k.begin(), k.end());
 }
 
-class HostBehaviour : public engine::Behaviour {};
+class HostComponent : public engine::LiveComponent {};
 
 // A player, a routine host registered with ResourceManager, and clean asset/bundle state.
 class PlayerFixture : public ::testing::Test {
@@ -49,8 +49,8 @@ protected:
     void SetUp() override {
         player_ = std::make_unique<engine::Player>();
         engine::Time::SetClockSource(&clock_);
-        host_object_ = engine::GameObject::Create("Host");
-        host_ = host_object_->AddComponent<HostBehaviour>();
+        host_object_ = engine::SceneObject::Create("Host");
+        host_ = host_object_->AddComponent<HostComponent>();
         vorne::ResourceManager::ResetForTests();
         vorne::ResourceManager::Init(host_);
     }
@@ -59,7 +59,7 @@ protected:
         vorne::ResourceManager::ResetForTests();
         player_.reset();
         engine::Time::SetClockSource(nullptr);
-        engine::AssetBundle::UnloadAllAssetBundles(true);
+        engine::AssetBundle::UnloadAll(true);
         engine::AssetStore::Clear();
     }
 
@@ -80,8 +80,8 @@ protected:
 
     engine::ManualClock clock_{100.0};
     std::unique_ptr<engine::Player> player_;
-    engine::GameObject* host_object_ = nullptr;
-    HostBehaviour* host_ = nullptr;
+    engine::SceneObject* host_object_ = nullptr;
+    HostComponent* host_ = nullptr;
 };
 
 }  // namespace content_test

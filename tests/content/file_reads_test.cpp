@@ -17,7 +17,7 @@ namespace content_test {
 namespace {
 
 using engine::WebRequest;
-using engine::WebRequestResult;
+using engine::WebRequestOutcome;
 
 class FileReadsTest : public PlayerFixture {
 protected:
@@ -43,16 +43,16 @@ TEST_F(FileReadsTest, OnlyRegularFilesAreReadAndNothingElseHoldsUpTheRest) {
     for (const Case& c : {Case{"file://" + At("pipe"), "not a regular file"}, Case{At("pipe"), "not a regular file"},
                           Case{"file://" + At("sub"), "it is a folder"}, Case{"/dev/zero", "not a regular file"}}) {
         auto odd = WebRequest::Get(c.url);
-        odd->SendWebRequest();
+        odd->StartTransfer();
         auto plain = WebRequest::Get("file://" + At("small.bin"));
-        plain->SendWebRequest();
+        plain->StartTransfer();
         ASSERT_TRUE(StepUntil([&] { return odd->isDone() && plain->isDone(); })) << c.url;
-        EXPECT_EQ(odd->result(), WebRequestResult::ConnectionError) << c.url;
+        EXPECT_EQ(odd->result(), WebRequestOutcome::NoConnection) << c.url;
         EXPECT_NE(odd->error().find(c.why), std::string::npos) << c.url << ": " << odd->error();
         EXPECT_NE(odd->error().find(engine::FilePathOfAddress(c.url)), std::string::npos) << odd->error();
-        EXPECT_EQ(odd->downloadedBytes(), 0u);
-        EXPECT_EQ(plain->result(), WebRequestResult::Success) << plain->error();
-        EXPECT_EQ(plain->downloadedBytes(), 100000u);
+        EXPECT_EQ(odd->receivedBytes(), 0u);
+        EXPECT_EQ(plain->result(), WebRequestOutcome::Ok) << plain->error();
+        EXPECT_EQ(plain->receivedBytes(), 100000u);
     }
 }
 

@@ -25,20 +25,20 @@ Bytes Pattern(std::size_t n, std::uint32_t seed = 7) {
 
 Bytes Stream(const Bytes& download, const std::vector<std::size_t>& chunks, bool announce = true) {
     DownloadHandlerEncryptedAssetBundle h;
-    if (announce) h.ReceiveContentLengthHeader(download.size());
+    if (announce) h.OnLengthAnnounced(download.size());
     std::size_t pos = 0;
     for (std::size_t c : chunks) {
         const std::size_t n = std::min(c, download.size() - pos);
-        EXPECT_TRUE(h.ReceiveData(download.data() + pos, n));
+        EXPECT_TRUE(h.OnChunkReceived(download.data() + pos, n));
         pos += n;
     }
     if (pos < download.size()) {
-        EXPECT_TRUE(h.ReceiveData(download.data() + pos, download.size() - pos));
+        EXPECT_TRUE(h.OnChunkReceived(download.data() + pos, download.size() - pos));
     }
     if (announce) {
-        EXPECT_FLOAT_EQ(h.GetProgress(), 1.0f);
+        EXPECT_FLOAT_EQ(h.OnProgressRequested(), 1.0f);
     } else {
-        EXPECT_FLOAT_EQ(h.GetProgress(), 0.0f);
+        EXPECT_FLOAT_EQ(h.OnProgressRequested(), 0.0f);
     }
     auto c = h.Content();
     return Bytes(c.begin(), c.end());
@@ -125,29 +125,29 @@ TEST(ScrambledBundle, StreamingReaderMatchesInMemoryReaderForAnyChunking) {
 
 TEST(ScrambledBundle, StreamingReaderRefusesWhatDoesNotFit) {
     DownloadHandlerEncryptedAssetBundle h;
-    h.ReceiveContentLengthHeader(10);
+    h.OnLengthAnnounced(10);
     const Bytes d = Pattern(11);
-    EXPECT_TRUE(h.ReceiveData(d.data(), 8));
-    EXPECT_FALSE(h.ReceiveData(d.data() + 8, 3)) << "past the announced length";
-    EXPECT_FALSE(h.ReceiveData(d.data() + 8, 1)) << "a refused handler stays refused";
+    EXPECT_TRUE(h.OnChunkReceived(d.data(), 8));
+    EXPECT_FALSE(h.OnChunkReceived(d.data() + 8, 3)) << "past the announced length";
+    EXPECT_FALSE(h.OnChunkReceived(d.data() + 8, 1)) << "a refused handler stays refused";
 
     const auto cap = engine::WebRequest::maxDownloadBytes();
     engine::WebRequest::set_maxDownloadBytes(64);
     DownloadHandlerEncryptedAssetBundle big;
-    big.ReceiveContentLengthHeader(1ull << 40);  // no allocation of that size
-    EXPECT_FALSE(big.ReceiveData(d.data(), 1));
+    big.OnLengthAnnounced(1ull << 40);  // no allocation of that size
+    EXPECT_FALSE(big.OnChunkReceived(d.data(), 1));
     DownloadHandlerEncryptedAssetBundle open;
     const Bytes many = Pattern(65);
-    EXPECT_TRUE(open.ReceiveData(many.data(), 64));
-    EXPECT_FALSE(open.ReceiveData(many.data(), 1)) << "unannounced streams stop at the limit";
+    EXPECT_TRUE(open.OnChunkReceived(many.data(), 64));
+    EXPECT_FALSE(open.OnChunkReceived(many.data(), 1)) << "unannounced streams stop at the limit";
     engine::WebRequest::set_maxDownloadBytes(cap);
 }
 
 TEST(ScrambledBundle, PreallocatedBufferHandsChunksOverThroughIt) {
     const Bytes d = scramble::Scramble(Pattern(1000), ScrambleKeyBytes());
     DownloadHandlerEncryptedAssetBundle h(Bytes(64));
-    h.OnContentLength(d.size());
-    EXPECT_TRUE(h.OnData(d.data(), d.size()));
+    h.Announce(d.size());
+    EXPECT_TRUE(h.Feed(d.data(), d.size()));
     auto c = h.Content();
     EXPECT_EQ(Bytes(c.begin(), c.end()), scramble::Unscramble(d, ScrambleKeyBytes()));
     EXPECT_EQ(h.DataLen(), d.size());
@@ -157,13 +157,13 @@ TEST(ScrambledBundle, StreamedBundleIsMadeOnceFromTheContent) {
     engine::AssetStore::Clear();
     const Bytes stored = scramble::Scramble(MakeBundle("d", {{"DriverMain", "return 1"}}), ScrambleKeyBytes());
     DownloadHandlerEncryptedAssetBundle h;
-    h.ReceiveContentLengthHeader(stored.size());
-    ASSERT_TRUE(h.ReceiveData(stored.data(), stored.size()));
+    h.OnLengthAnnounced(stored.size());
+    ASSERT_TRUE(h.OnChunkReceived(stored.data(), stored.size()));
     engine::AssetBundle* b = h.assetBundle();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(h.assetBundle(), b);
     EXPECT_NE(b->LoadAsset("DriverMain"), nullptr);
-    engine::AssetBundle::UnloadAllAssetBundles(true);
+    engine::AssetBundle::UnloadAll(true);
 }
 
 TEST(TaggedAes, RoundTripTagAndIdentity) {
@@ -188,15 +188,15 @@ TEST(TaggedAes, RoundTripTagAndIdentity) {
 }
 
 TEST(TaggedAes, BadInputFailsToTheCaller) {
-    EXPECT_THROW(AESEncrypt::Decrypt(ToBytes("Morv")), vorne::GameEngine::ArgumentOutOfRangeException);
+    EXPECT_THROW(AESEncrypt::Decrypt(ToBytes("Morv")), vorne::GameEngine::OutOfRangeError);
     Bytes tagged = AESEncrypt::EncryptInEditor(ToBytes("some text"));
     Bytes ragged = tagged;
     ragged.pop_back();
-    EXPECT_THROW(AESEncrypt::Decrypt(ragged), vorne::GameEngine::CryptographicException);
+    EXPECT_THROW(AESEncrypt::Decrypt(ragged), vorne::GameEngine::CipherError);
     Bytes badPad = tagged;
     badPad.back() ^= 0xff;
-    EXPECT_THROW(AESEncrypt::Decrypt(badPad), vorne::GameEngine::CryptographicException);
-    EXPECT_THROW(AESEncrypt::Decrypt(ToBytes("Morvex")), vorne::GameEngine::CryptographicException);
+    EXPECT_THROW(AESEncrypt::Decrypt(badPad), vorne::GameEngine::CipherError);
+    EXPECT_THROW(AESEncrypt::Decrypt(ToBytes("Morvex")), vorne::GameEngine::CipherError);
 }
 
 TEST(ContentKeys, OverridesMustHaveTheRightForm) {

@@ -98,7 +98,7 @@ TEST_F(ResourceManagerTest, AbortedGetStillCallsBackOnceAndIsDisposedWhenAsked) 
         const int id = RM::VorneWebRequestGet("http://x/held", [&](int, const std::shared_ptr<WebRequest>& req) {
             ++calls;
             seen = req;
-            EXPECT_NE(req->result(), engine::WebRequestResult::Success);
+            EXPECT_NE(req->result(), engine::WebRequestOutcome::Ok);
         }, autoDispose);
         Frame();
         RM::AbortVorneWebRequest(id);
@@ -119,7 +119,7 @@ TEST_F(ResourceManagerTest, WithoutAutoDisposeTheHandlerStillHoldsTheData) {
     ASSERT_TRUE(StepUntil([&] { return kept != nullptr; }));
     Frame(2);
     EXPECT_FALSE(kept->disposed());
-    EXPECT_EQ(kept->downloadHandler()->text(), "kept bytes");
+    EXPECT_EQ(kept->handler()->text(), "kept bytes");
     kept->Dispose();
 }
 
@@ -143,7 +143,7 @@ TEST_F(ResourceManagerTest, FailedScrambledBundleLogsOnceThenBothCallbacksInOrde
     EXPECT_EQ(order, (std::vector<std::string>{"bundle", "failed"}));
     std::size_t lines = 0;
     for (const auto& m : log.Messages()) {
-        if (m.type == engine::LogType::Error && m.text.find(",url:" + url) != std::string::npos) ++lines;
+        if (m.type == engine::LogLevel::Error && m.text.find(",url:" + url) != std::string::npos) ++lines;
     }
     EXPECT_EQ(lines, 1u);
     EXPECT_TRUE(RM::_vorneWebRequestMap.empty());
@@ -194,9 +194,9 @@ TEST_F(ResourceManagerTest, RequestsOverHttpUseTheFakeAndBundleKindsAreAlwaysDis
     RM::VorneWebRequestGetEncryptedAssetBundle("http://x/driver.ab", [&](int, engine::AssetBundle* b) { scrambled = b; });
     RM::VorneWebRequestAssetBundleGet("http://x/plain.ab", [&](int, const std::shared_ptr<WebRequest>& req) {
         bundleRequest = req;
-        auto h = std::dynamic_pointer_cast<engine::DownloadHandlerAssetBundle>(req->downloadHandler());
+        auto h = std::dynamic_pointer_cast<engine::BundleDownloadHandler>(req->handler());
         ASSERT_TRUE(h);
-        fromHandler = h->assetBundle();
+        fromHandler = h->bundle();
     });
     ASSERT_TRUE(StepUntil([&] { return scrambled && bundleRequest; }));
     EXPECT_NE(scrambled->LoadAsset("DriverMain"), nullptr);
@@ -213,7 +213,7 @@ TEST_F(ResourceManagerTest, AStoppedHostForgetsItsIds) {
     bool called = false;
     const int id = RM::VorneWebRequestGet("http://x/held", [&](int, auto&) { called = true; }, true);
     EXPECT_GE(RM::GetVorneWebRequestProgress(id), 0.0f);
-    host_->StopAllCoroutines();
+    host_->StopAllRoutines();
     EXPECT_EQ(RM::GetVorneWebRequestProgress(id), -1.0f);
     EXPECT_TRUE(fake_->aborted("http://x/held")) << "the transfer is stopped with its routine";
     fake_->Finish("http://x/held");
@@ -221,7 +221,7 @@ TEST_F(ResourceManagerTest, AStoppedHostForgetsItsIds) {
     EXPECT_FALSE(called);
 }
 
-class Awaiter : public engine::Behaviour {};
+class Awaiter : public engine::LiveComponent {};
 
 TEST_F(ResourceManagerTest, StreamingHandlerOnARequestMakesTheBundleAsynchronously) {
     FakeResponse r;
@@ -233,14 +233,14 @@ TEST_F(ResourceManagerTest, StreamingHandlerOnARequestMakesTheBundleAsynchronous
     bool done = false;
     auto routine = [](std::shared_ptr<WebRequest> req, std::shared_ptr<vorne::DownloadHandlerEncryptedAssetBundle> h,
                       bool* flag) -> engine::Routine {
-        co_await *req->SendWebRequest();
+        co_await *req->StartTransfer();
         co_await h->LoadAssetBundleAsync();
         *flag = true;
     };
-    host_object_->AddComponent<Awaiter>()->StartCoroutine(routine(request, handler, &done));
+    host_object_->AddComponent<Awaiter>()->StartRoutine(routine(request, handler, &done));
     ASSERT_TRUE(StepUntil([&] { return done; }));
-    EXPECT_EQ(request->result(), engine::WebRequestResult::Success);
-    EXPECT_FLOAT_EQ(request->downloadProgress(), 1.0f);
+    EXPECT_EQ(request->result(), engine::WebRequestOutcome::Ok);
+    EXPECT_FLOAT_EQ(request->progress(), 1.0f);
     engine::AssetBundle* b = vorne::DownloadHandlerEncryptedAssetBundle::GetContent(*request);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(Texts(b)["DriverMain"], "streamed");

@@ -23,10 +23,10 @@ namespace {
 
 using engine::FakeResponse;
 using engine::WebRequest;
-using engine::WebRequestResult;
+using engine::WebRequestOutcome;
 
 // Records on which thread and in which frame each hook ran.
-class RecordingHandler : public engine::DownloadHandlerScript {
+class RecordingHandler : public engine::StreamingDownloadHandler {
 public:
     std::vector<std::size_t> chunks;
     std::uint64_t announced = 0;
@@ -35,21 +35,21 @@ public:
     Bytes bytes;
 
 protected:
-    void ReceiveContentLengthHeader(std::uint64_t n) override {
+    void OnLengthAnnounced(std::uint64_t n) override {
         allOnMainThread &= engine::MainThread::IsMainThread();
         announced = n;
     }
-    bool ReceiveData(const std::uint8_t* d, std::size_t n) override {
+    bool OnChunkReceived(const std::uint8_t* d, std::size_t n) override {
         allOnMainThread &= engine::MainThread::IsMainThread();
         chunks.push_back(n);
         bytes.insert(bytes.end(), d, d + n);
         return true;
     }
-    void CompleteContent() override {
+    void OnTransferEnded() override {
         allOnMainThread &= engine::MainThread::IsMainThread();
         completed = true;
     }
-    std::span<const std::uint8_t> GetData() override { return bytes; }
+    std::span<const std::uint8_t> OnDataRequested() override { return bytes; }
 };
 
 class FakeWebTest : public PlayerFixture {
@@ -62,7 +62,7 @@ protected:
     }
     std::shared_ptr<WebRequest> Send(const std::string& url, std::shared_ptr<engine::DownloadHandler> h = nullptr) {
         auto r = h ? std::make_shared<WebRequest>(url, "GET", h) : WebRequest::Get(url);
-        r->SendWebRequest();
+        r->StartTransfer();
         return r;
     }
     std::shared_ptr<engine::FakeTransport> fake_;
@@ -79,18 +79,18 @@ TEST_F(FakeWebTest, ChunksReachTheHandlerInOrderOnTheMainThreadOnALaterFrame) {
     EXPECT_TRUE(h->chunks.empty()) << "nothing is handed over before a frame";
     Frame();
     ASSERT_TRUE(req->isDone());
-    EXPECT_EQ(req->result(), WebRequestResult::Success);
+    EXPECT_EQ(req->result(), WebRequestOutcome::Ok);
     EXPECT_EQ(req->responseCode(), 200);
     EXPECT_EQ(h->announced, 16u);
     EXPECT_EQ(h->chunks, (std::vector<std::size_t>{1, 5, 3, 7}));
     EXPECT_EQ(h->bytes, r.body);
     EXPECT_TRUE(h->completed);
     EXPECT_TRUE(h->allOnMainThread);
-    EXPECT_EQ(req->downloadedBytes(), 16u);
-    EXPECT_EQ(req->downloadProgress(), 1.0f);
+    EXPECT_EQ(req->receivedBytes(), 16u);
+    EXPECT_EQ(req->progress(), 1.0f);
 }
 
-class Sender : public engine::Behaviour {
+class Sender : public engine::LiveComponent {
 public:
     std::function<void()> onUpdate;
     void Update() override {
@@ -114,7 +114,7 @@ TEST_F(FakeWebTest, ARequestSentDuringAFrameCompletesInTheNextOne) {
 struct FailureCase {
     const char* what;
     FakeResponse response;
-    WebRequestResult result;
+    WebRequestOutcome result;
     const char* error;
 };
 
@@ -139,12 +139,12 @@ TEST_F(FakeWebTest, FailuresEndWithTheirResultKindAndErrorText) {
     unannouncedTooLong.length = FakeResponse::Length::Missing;
     unannouncedTooLong.body = body(5000);
     const std::vector<FailureCase> cases = {
-        {"404", notFound, WebRequestResult::ProtocolError, "HTTP/1.1 404 Not Found"},
-        {"refused", refused, WebRequestResult::ConnectionError, "Cannot connect to destination host"},
-        {"truncated body", truncated, WebRequestResult::DataProcessingError, "ended after 10 of 20"},
-        {"longer than announced", overlong, WebRequestResult::DataProcessingError, "more data than the announced length"},
-        {"announced beyond the limit", huge, WebRequestResult::DataProcessingError, "exceeds the download limit"},
-        {"unannounced beyond the limit", unannouncedTooLong, WebRequestResult::DataProcessingError, "exceeds the limit"},
+        {"404", notFound, WebRequestOutcome::BadStatus, "HTTP/1.1 404 Not Found"},
+        {"refused", refused, WebRequestOutcome::NoConnection, "Connection refused"},
+        {"truncated body", truncated, WebRequestOutcome::BadData, "ended after 10 of 20"},
+        {"longer than announced", overlong, WebRequestOutcome::BadData, "more data than the announced length"},
+        {"announced beyond the limit", huge, WebRequestOutcome::BadData, "exceeds the download limit"},
+        {"unannounced beyond the limit", unannouncedTooLong, WebRequestOutcome::BadData, "exceeds the limit"},
     };
     WebRequest::set_maxDownloadBytes(4096);
     for (const auto& c : cases) {
@@ -154,13 +154,13 @@ TEST_F(FakeWebTest, FailuresEndWithTheirResultKindAndErrorText) {
         ASSERT_TRUE(req->isDone()) << c.what;
         EXPECT_EQ(req->result(), c.result) << c.what;
         EXPECT_NE(req->error().find(c.error), std::string::npos) << c.what << ": " << req->error();
-        EXPECT_LE(req->downloadHandler()->data().size(), 4096u) << c.what;
+        EXPECT_LE(req->handler()->data().size(), 4096u) << c.what;
     }
     WebRequest::set_maxDownloadBytes(512ull << 20);
     // A protocol error keeps the body for the caller.
     auto req = Send("http://x/404");
     Frame();
-    EXPECT_EQ(req->downloadHandler()->text(), "no such page");
+    EXPECT_EQ(req->handler()->text(), "no such page");
     EXPECT_EQ(req->responseCode(), 404);
 }
 
@@ -177,15 +177,15 @@ TEST_F(FakeWebTest, ProgressWithAndWithoutAnAnnouncedLength) {
     fake_->Release("http://x/known", 1);
     fake_->Release("http://x/unknown", 1);
     Frame();
-    EXPECT_FLOAT_EQ(known->downloadProgress(), 0.25f);
-    EXPECT_FLOAT_EQ(unknown->downloadProgress(), 0.0f);
-    EXPECT_EQ(unknown->downloadedBytes(), 25u);
+    EXPECT_FLOAT_EQ(known->progress(), 0.25f);
+    EXPECT_FLOAT_EQ(unknown->progress(), 0.0f);
+    EXPECT_EQ(unknown->receivedBytes(), 25u);
     fake_->Finish("http://x/known");
     fake_->Finish("http://x/unknown");
     Frame();
-    EXPECT_EQ(known->result(), WebRequestResult::Success);
-    EXPECT_EQ(unknown->result(), WebRequestResult::Success);
-    EXPECT_EQ(unknown->downloadHandler()->data().size(), 100u);
+    EXPECT_EQ(known->result(), WebRequestOutcome::Ok);
+    EXPECT_EQ(unknown->result(), WebRequestOutcome::Ok);
+    EXPECT_EQ(unknown->handler()->data().size(), 100u);
 }
 
 TEST_F(FakeWebTest, AbortAndTimeOutEndTheRequestOnTheNextFrame) {
@@ -199,13 +199,13 @@ TEST_F(FakeWebTest, AbortAndTimeOutEndTheRequestOnTheNextFrame) {
     EXPECT_FALSE(aborted->isDone());
     Frame();
     EXPECT_TRUE(aborted->isDone());
-    EXPECT_EQ(aborted->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(aborted->result(), WebRequestOutcome::NoConnection);
     EXPECT_EQ(aborted->error(), "Request aborted");
     EXPECT_TRUE(fake_->aborted("http://x/hang"));
 
-    auto slow = std::make_shared<WebRequest>("http://x/hang", "GET", std::make_shared<engine::DownloadHandlerBuffer>());
+    auto slow = std::make_shared<WebRequest>("http://x/hang", "GET", std::make_shared<engine::MemoryDownloadHandler>());
     slow->set_timeout(2);
-    slow->SendWebRequest();
+    slow->StartTransfer();
     clock_.Advance(1.5);
     Frame();
     EXPECT_FALSE(slow->isDone());
@@ -213,16 +213,16 @@ TEST_F(FakeWebTest, AbortAndTimeOutEndTheRequestOnTheNextFrame) {
     Frame();
     ASSERT_TRUE(slow->isDone());
     EXPECT_EQ(slow->error(), "Request timeout");
-    EXPECT_EQ(slow->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(slow->result(), WebRequestOutcome::NoConnection);
 }
 
 TEST_F(FakeWebTest, PostBodiesAndHeaders) {
-    WebRequest::Post("http://x/fields", std::map<std::string, std::string>{{"a", "1"}, {"b", "x y&z"}})->SendWebRequest();
-    WebRequest::Post("http://x/text", std::string("k=v w"))->SendWebRequest();
-    engine::WWWForm form;
+    WebRequest::Post("http://x/fields", std::map<std::string, std::string>{{"a", "1"}, {"b", "x y&z"}})->StartTransfer();
+    WebRequest::Post("http://x/text", std::string("k=v w"))->StartTransfer();
+    engine::PostForm form;
     form.AddField("name", "vorne");
-    form.AddBinaryData("file", ToBytes("BIN"), "f.bin");
-    WebRequest::Post("http://x/form", form)->SendWebRequest();
+    form.AddFile("file", ToBytes("BIN"), "f.bin");
+    WebRequest::Post("http://x/form", form)->StartTransfer();
     const auto& sent = fake_->requests();
     ASSERT_EQ(sent.size(), 3u);
     auto header = [](const engine::TransferOrder& s, const std::string& k) {
@@ -269,19 +269,19 @@ TEST_F(FakeWebTest, TextureAndAudioClipHandlersDecodeTheirDownloads) {
     fake_->Respond("http://x/a.wav", r);
     r.body = ToBytes("not an image");
     fake_->Respond("http://x/bad.png", r);
-    auto tex = WebRequest::GetTexture("http://x/t.png");
-    auto bad = WebRequest::GetTexture("http://x/bad.png");
-    auto clip = WebRequest::GetAudioClip("http://x/a.wav", static_cast<int>(engine::AudioType::WAV));
-    tex->SendWebRequest();
-    bad->SendWebRequest();
-    clip->SendWebRequest();
+    auto tex = WebRequest::ForTexture("http://x/t.png");
+    auto bad = WebRequest::ForTexture("http://x/bad.png");
+    auto clip = WebRequest::ForAudioClip("http://x/a.wav", static_cast<int>(engine::AudioFormat::Wav));
+    tex->StartTransfer();
+    bad->StartTransfer();
+    clip->StartTransfer();
     Frame();
-    auto* t = std::dynamic_pointer_cast<engine::DownloadHandlerTexture>(tex->downloadHandler())->texture();
+    auto* t = std::dynamic_pointer_cast<engine::TextureDownloadHandler>(tex->handler())->texture();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width(), 256);
     EXPECT_EQ(t->height(), 64);
-    EXPECT_EQ(std::dynamic_pointer_cast<engine::DownloadHandlerTexture>(bad->downloadHandler())->texture(), nullptr);
-    auto* a = std::dynamic_pointer_cast<engine::DownloadHandlerAudioClip>(clip->downloadHandler())->audioClip();
+    EXPECT_EQ(std::dynamic_pointer_cast<engine::TextureDownloadHandler>(bad->handler())->texture(), nullptr);
+    auto* a = std::dynamic_pointer_cast<engine::AudioClipDownloadHandler>(clip->handler())->audioClip();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->channels(), 2);
     EXPECT_EQ(a->samples(), 2);
@@ -299,9 +299,9 @@ TEST_F(FakeWebTest, DisposeDropsTheDataAndStopsARunningTransfer) {
     auto done = Send("http://x/a");
     auto running = Send("http://x/held");
     Frame();
-    EXPECT_EQ(done->downloadHandler()->text(), "data");
+    EXPECT_EQ(done->handler()->text(), "data");
     done->Dispose();
-    EXPECT_TRUE(done->downloadHandler()->data().empty());
+    EXPECT_TRUE(done->handler()->data().empty());
     running->Dispose();
     EXPECT_TRUE(running->isDone());
     EXPECT_TRUE(fake_->aborted("http://x/held"));
@@ -347,7 +347,7 @@ protected:
         engine::MainThread::BindCurrentThread();
     }
     std::shared_ptr<WebRequest> Run(std::shared_ptr<WebRequest> r) {
-        r->SendWebRequest();
+        r->StartTransfer();
         EXPECT_TRUE(StepUntil([&] { return r->isDone(); })) << r->url();
         return r;
     }
@@ -356,25 +356,25 @@ protected:
 TEST_F(RealWebTest, HttpGetPostAndStatus) {
     LocalServer server;
     auto hello = Run(WebRequest::Get(server.Url("/hello")));
-    EXPECT_EQ(hello->result(), WebRequestResult::Success);
+    EXPECT_EQ(hello->result(), WebRequestOutcome::Ok);
     EXPECT_EQ(hello->responseCode(), 200);
-    EXPECT_EQ(hello->downloadHandler()->text(), "hello world");
+    EXPECT_EQ(hello->handler()->text(), "hello world");
 
     auto big = Run(WebRequest::Get(server.Url("/big")));
-    EXPECT_EQ(big->result(), WebRequestResult::Success);
-    EXPECT_EQ(big->downloadedBytes(), 3u << 20);
-    EXPECT_EQ(big->downloadHandler()->data()[4096], 'b');
+    EXPECT_EQ(big->result(), WebRequestOutcome::Ok);
+    EXPECT_EQ(big->receivedBytes(), 3u << 20);
+    EXPECT_EQ(big->handler()->data()[4096], 'b');
 
     auto post = Run(WebRequest::Post(server.Url("/echo"), std::map<std::string, std::string>{{"k", "v 1"}}));
-    EXPECT_EQ(post->downloadHandler()->text(), "k=v%201");
+    EXPECT_EQ(post->handler()->text(), "k=v%201");
 
     auto missing = Run(WebRequest::Get(server.Url("/missing")));
-    EXPECT_EQ(missing->result(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(missing->result(), WebRequestOutcome::BadStatus);
     EXPECT_EQ(missing->responseCode(), 404);
     EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
 
     auto truncated = Run(WebRequest::Get(server.Url("/truncated")));
-    EXPECT_NE(truncated->result(), WebRequestResult::Success);
+    EXPECT_NE(truncated->result(), WebRequestOutcome::Ok);
     EXPECT_FALSE(truncated->error().empty());
 }
 
@@ -385,12 +385,12 @@ TEST_F(RealWebTest, RefusedConnectionAndAbortOfAHangingRequest) {
         closedUrl = gone.Url("/hello");
     }
     auto refused = Run(WebRequest::Get(closedUrl));
-    EXPECT_EQ(refused->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(refused->result(), WebRequestOutcome::NoConnection);
     EXPECT_FALSE(refused->error().empty());
 
     LocalServer server;
     auto hang = WebRequest::Get(server.Url("/hang"));
-    hang->SendWebRequest();
+    hang->StartTransfer();
     Frame(2);
     hang->Abort();
     Frame();
@@ -408,11 +408,11 @@ TEST_F(RealWebTest, FileAddressesAndPlainPaths) {
     }
     for (const std::string& url : {"file://" + path, path}) {
         auto r = Run(WebRequest::Get(url));
-        EXPECT_EQ(r->result(), WebRequestResult::Success) << url << " " << r->error();
-        EXPECT_EQ(r->downloadHandler()->data().size(), 200000u) << url;
+        EXPECT_EQ(r->result(), WebRequestOutcome::Ok) << url << " " << r->error();
+        EXPECT_EQ(r->handler()->data().size(), 200000u) << url;
     }
     auto missing = Run(WebRequest::Get("file://" + (dir / "none.ab").string()));
-    EXPECT_EQ(missing->result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(missing->result(), WebRequestOutcome::NoConnection);
     EXPECT_NE(missing->error().find("none.ab"), std::string::npos);
     std::filesystem::remove_all(dir);
 }

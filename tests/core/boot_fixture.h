@@ -15,7 +15,7 @@
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"
 #include "tests/support/scratch_folder.h"
@@ -31,9 +31,9 @@ protected:
 
     void SetUp() override {
         engine::Application::Reset();
-        engine::Application::SetDataPath(content.path().string());
-        engine::Application::SetStreamingAssetsPath((content.path() / "StreamingAssets").string());
-        engine::Application::SetPersistentDataPath(persistent.path().string());
+        engine::Application::SetDataFolder(content.path().string());
+        engine::Application::SetReadOnlyFolder((content.path() / "StreamingAssets").string());
+        engine::Application::SetWritableFolder(persistent.path().string());
         engine::Resources::SetRoot((content.path() / "Resources").string());
         vorne::Define::Reset();
         vorne::Define::useLuaAB = false;
@@ -57,8 +57,8 @@ protected:
     }
     std::string AndroidPersistent() const { return (persistent.path() / "android").string() + "/"; }
 
-    // The boot component as the first scene carries it (Awake runs here, Start on the first frame).
-    vorne::Main* Boot() { return engine::GameObject::Create("Main")->AddComponent<vorne::Main>(); }
+    // The boot component as the first scene carries it (OnCreated runs here, Start on the first frame).
+    vorne::Main* Boot() { return engine::SceneObject::Create("Main")->AddComponent<vorne::Main>(); }
     void Frame(float dt = 1.0f / 30.0f) { player->Step(dt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -67,7 +67,7 @@ protected:
         vorne::Main* m = vorne::Main::Instance();
         return m ? m->LuaManager() : nullptr;
     }
-    void Run(const std::string& lua) { Host()->DoString(lua, "test"); }
+    void Run(const std::string& lua) { Host()->RunChunk(lua, "test"); }
 };
 
 }  // namespace vorne_test

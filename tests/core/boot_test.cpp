@@ -75,9 +75,9 @@ TEST_F(BootFixture, BadVersionInfoKeepsDefaults) {
         vorne::Main* main = Boot();
         EXPECT_EQ(Define::packageType, 0) << text.value_or("(missing)");
         EXPECT_EQ(Define::installVersion, "");
-        EXPECT_EQ(log.Count(engine::LogType::Exception), 1u) << text.value_or("(missing)");
+        EXPECT_EQ(log.Count(engine::LogLevel::Exception), 1u) << text.value_or("(missing)");
         EXPECT_FALSE(fs::exists(AndroidPersistent() + "installVersion.txt"));
-        engine::Object::DestroyImmediate(main->gameObject());
+        engine::Object::DestroyNow(main->sceneObject());
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(BootFixture, HandlerErrorSkipsTheRestOfThatFrameOnly) {
     EXPECT_EQ(timers, 0);
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(lates, 0);
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "boom"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Exception, "boom"));
     Frame();
     EXPECT_EQ(timers, 1);
     EXPECT_EQ(updates, 1);
@@ -185,7 +185,7 @@ TEST_F(BootFixture, DirectRequireFailureSkipsInputInit) {
     Boot();
     Frame();
     EXPECT_TRUE(vorne::Main::BootFailed());
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "driver broke"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Exception, "driver broke"));
     // The player goes on.
     Frame();
     EXPECT_NE(Host(), nullptr);
@@ -195,7 +195,7 @@ TEST_F(BootFixture, MissingDriverMainFails) {
     Boot();
     Frame();
     EXPECT_TRUE(vorne::Main::BootFailed());
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "DriverMain"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Exception, "DriverMain"));
 }
 
 TEST_F(BootFixture, BroadcastCallsTheGlobalFunction) {

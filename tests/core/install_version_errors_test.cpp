@@ -34,12 +34,12 @@ TEST_F(BootFixture, AVersionFileThatCannotBeWrittenStillSetsTheVersion) {
 
         EXPECT_EQ(Define::installVersion, "2.0.1") << c.name;
         EXPECT_EQ(Define::packageType, c.packageType) << c.name;
-        EXPECT_GT(seen.Count(engine::LogType::Error), 0u) << c.name;
+        EXPECT_GT(seen.Count(engine::LogLevel::Error), 0u) << c.name;
         if (fs::is_directory(persistent.path() / "android")) {
             for (const auto& e : fs::directory_iterator(persistent.path() / "android"))
                 EXPECT_EQ(e.path().filename(), "installVersion.txt") << c.name << ": " << e.path();
         }
-        engine::Object::DestroyImmediate(main->gameObject());
+        engine::Object::DestroyNow(main->sceneObject());
     }
 }
 

@@ -32,7 +32,7 @@ protected:
         return assets.back().get();
     }
     std::string Eval(const std::string& expr) {
-        host.DoString("RESULT = tostring(" + expr + ")", "test");
+        host.RunChunk("RESULT = tostring(" + expr + ")", "test");
         return host.GTable().Get<std::string>("RESULT");
     }
 };
@@ -51,11 +51,11 @@ TEST_F(LuaHost, FileFormatsComeBeforeTheBundleAndTheFirstExistingFileWins) {
     Asset("a_b_c", "return 'bundle'");
     EXPECT_EQ(Eval("require('a.b/c')"), "second");
     first.Write("a/b/c.lua", "return 'first'");
-    host.DoString("package.loaded['a.b/c'] = nil");
+    host.RunChunk("package.loaded['a.b/c'] = nil");
     EXPECT_EQ(Eval("require('a.b/c')"), "first");
     host.RemoveLuaPath(first.path().string() + "/{0}.lua");
     host.RemoveLuaPath(second.path().string() + "/{0}.lua");
-    host.DoString("package.loaded['a.b/c'] = nil");
+    host.RunChunk("package.loaded['a.b/c'] = nil");
     EXPECT_EQ(Eval("require('a.b/c')"), "bundle");
 }
 
@@ -64,9 +64,9 @@ TEST_F(LuaHost, BundleModulesAreConsumedOnce) {
     EXPECT_EQ(Eval("require('ui.main.view').name"), "view");
     EXPECT_TRUE(asset->released());
     EXPECT_TRUE(host._textAssetMap.empty());
-    host.DoString("package.loaded['ui.main.view'] = nil");
+    host.RunChunk("package.loaded['ui.main.view'] = nil");
     try {
-        host.DoString("require('ui.main.view')");
+        host.RunChunk("require('ui.main.view')");
         FAIL() << "a consumed module loaded again";
     } catch (const script::ScriptError& e) {
         EXPECT_NE(std::string(e.what()).find("ui.main.view"), std::string::npos) << e.what();
@@ -81,7 +81,7 @@ TEST_F(LuaHost, ChunkIsNamedAfterTheMappedName) {
 TEST_F(LuaHost, DuplicateModuleNameLogsAndTheLaterWins) {
     Asset("dup", "return 1");
     Asset("dup", "return 2");
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "添加重复的lua脚本,name:dup"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "添加重复的lua脚本,name:dup"));
     EXPECT_EQ(Eval("require('dup')"), "2");
 }
 
@@ -89,7 +89,7 @@ TEST_F(LuaHost, RemoveTextAssetReleasesIt) {
     engine::TextAsset* asset = Asset("gone", "return 1");
     host.RemoveTextAsset("gone");
     EXPECT_TRUE(asset->released());
-    EXPECT_THROW(host.DoString("require('gone')"), script::ScriptError);
+    EXPECT_THROW(host.RunChunk("require('gone')"), script::ScriptError);
 }
 
 TEST_F(LuaHost, InitOnceAndLpackIsBuiltIn) {
@@ -102,7 +102,7 @@ TEST_F(LuaHost, InitOnceAndLpackIsBuiltIn) {
 }
 
 TEST_F(LuaHost, DisposeRunsOnDestroyOnceAndClearsTheFrameSlots) {
-    host.DoString("COUNT = 0; function BUMP() COUNT = COUNT + 1 end");
+    host.RunChunk("COUNT = 0; function BUMP() COUNT = COUNT + 1 end");
     script::Function bump = host.GTable().Get<script::Function>("BUMP");
     host._onDestroy = bump;
     host._onUpdate = bump;

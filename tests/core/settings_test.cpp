@@ -2,7 +2,7 @@
 
 #include "boot_fixture.h"
 #include "core/settings/url_setting.h"
-#include "engine/crash/crash_report.h"
+#include "engine/crash/crash_reporting.h"
 
 namespace vorne_test {
 namespace {
@@ -70,15 +70,15 @@ TEST_F(ScriptSurface, HoldersPassBytesAndVectors) {
 }
 
 TEST_F(ScriptSurface, CrashReportingStartsOnlyWhenAsked) {
-    engine::CrashReport::Reset();
-    EXPECT_FALSE(engine::CrashReport::Snapshot().initialised);
+    engine::CrashReporting::Reset();
+    EXPECT_FALSE(engine::CrashReporting::Snapshot().initialised);
     Run("Native.Main.Instance:InitVexly()");
-    auto state = engine::CrashReport::Snapshot();
+    auto state = engine::CrashReporting::Snapshot();
     EXPECT_TRUE(state.initialised);
     EXPECT_FALSE(state.debugMode);
     EXPECT_TRUE(state.capture);
     EXPECT_EQ(state.appId.size(), 10u);
-    engine::CrashReport::Reset();
+    engine::CrashReporting::Reset();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "core/routines/singleton.h"
 #include "core/store/user_data.h"
 #include "engine/device/application.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/player.h"
@@ -48,27 +48,27 @@ protected:
 TEST_F(Singletons, MonoSingletonCreatesNamedObjectAtRootWithoutUnit) {
     Probe* p = Probe::Instance();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->gameObject()->name(), "Probe");
+    EXPECT_EQ(p->sceneObject()->name(), "Probe");
     EXPECT_EQ(p->transform()->parent(), nullptr);
     EXPECT_EQ(Probe::Instance(), p);
     EXPECT_EQ(Probe::counts.inits, 1);
 }
 
 TEST_F(Singletons, MonoSingletonGoesUnderUnit) {
-    engine::GameObject* unit = engine::GameObject::Create("Unit");
+    engine::SceneObject* unit = engine::SceneObject::Create("Unit");
     Probe* p = Probe::Instance();
     EXPECT_EQ(p->transform()->parent(), unit->transform());
 }
 
 TEST_F(Singletons, SecondComponentInitsButInstanceKeepsTheFirst) {
-    Probe* first = engine::GameObject::Create("a")->AddComponent<Probe>();
-    Probe* second = engine::GameObject::Create("b")->AddComponent<Probe>();
+    Probe* first = engine::SceneObject::Create("a")->AddComponent<Probe>();
+    Probe* second = engine::SceneObject::Create("b")->AddComponent<Probe>();
     EXPECT_EQ(Probe::counts.inits, 2);
     EXPECT_EQ(Probe::Instance(), first);
     // Both survive a scene load.
-    engine::SceneManager::ClearBuildList();
-    engine::SceneManager::AddScene("next", [] {});
-    engine::SceneManager::LoadScene(0);
+    engine::Scenes::ClearList();
+    engine::Scenes::AddScene("next", [] {});
+    engine::Scenes::LoadScene(0);
     player->Step(0.02f);
     EXPECT_EQ(Probe::Instance(), first);
     EXPECT_FALSE(engine::Ref<Probe>(second) == nullptr);
@@ -105,7 +105,7 @@ class Lan : public ::testing::Test {
 protected:
     ScratchFolder persistent{"lan"};
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(persistent.path().string());
+        engine::Application::SetWritableFolder(persistent.path().string());
         vorne::Define::Reset();
         vorne::Define::EnsureInitialized();
         vorne::UserData::Init();

@@ -90,8 +90,8 @@ TEST_F(VersionInfo, AFailedFetchIsAskedAgainAfterATenthOfASecond) {
     refused.refuseError = "no route to the cdn";
     fake->Respond(kInfoUrl, refused);
     Fetch();
-    for (int i = 0; i < 5 && !log.Contains(engine::LogType::Error, "no route to the cdn"); ++i) Frame(0.04f);
-    ASSERT_TRUE(log.Contains(engine::LogType::Error, "no route to the cdn"));
+    for (int i = 0; i < 5 && !log.Contains(engine::LogLevel::Error, "no route to the cdn"); ++i) Frame(0.04f);
+    ASSERT_TRUE(log.Contains(engine::LogLevel::Error, "no route to the cdn"));
     EXPECT_EQ(InfoRequests(), 1u);
 
     Frame(0.04f);

@@ -51,9 +51,9 @@ TEST(ConfigBaseTest, Split2DataSkipsShortGroups) {
 }
 
 TEST(ConfigBaseTest, BadPiecesThrowAndTheLocaleDoesNotMatter) {
-    EXPECT_THROW(ConfigBase::Split2Vector3("{1,a,3,4}"), engine::FormatException);
-    EXPECT_THROW(ConfigBase::Split2Vector3("{1.5,2,3,4}"), engine::FormatException);  // id is an int
-    EXPECT_THROW(ConfigBase::Split2Data("{1,2,3,4,5,6,7,x}"), engine::FormatException);
+    EXPECT_THROW(ConfigBase::Split2Vector3("{1,a,3,4}"), engine::FormatError);
+    EXPECT_THROW(ConfigBase::Split2Vector3("{1.5,2,3,4}"), engine::FormatError);  // id is an int
+    EXPECT_THROW(ConfigBase::Split2Data("{1,2,3,4,5,6,7,x}"), engine::FormatError);
     // A decimal-comma locale must not change how "2.5" reads.
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {

@@ -32,7 +32,7 @@ TEST_F(DriverScripts, PrecompiledModulesAreRefusedFromBundlesAndFolders) {
     engine::LogCapture quiet;
     vorne::LuaManager host;
     host.Init();
-    host.DoString("BIN = string.dump(function() return 'ran' end)", "test");
+    host.RunChunk("BIN = string.dump(function() return 'ran' end)", "test");
     const std::string binary = host.GTable().Get<std::string>("BIN");
     ASSERT_EQ(binary.rfind("\x1bLua", 0), 0u);
     std::vector<std::unique_ptr<engine::TextAsset>> assets;
@@ -44,12 +44,12 @@ TEST_F(DriverScripts, PrecompiledModulesAreRefusedFromBundlesAndFolders) {
     content.Write("scripts/folderbin.lua", binary);
     host.AddLuaPath((content.path() / "scripts").string() + "/{0}.lua");
 
-    host.DoString("R = require('src')", "test");
+    host.RunChunk("R = require('src')", "test");
     EXPECT_EQ(host.GTable().Get<std::string>("R"), "ran");
     for (const char* module : {"bin", "folderbin"}) {
         SCOPED_TRACE(module);
         try {
-            host.DoString(std::string("require('") + module + "')", "test");
+            host.RunChunk(std::string("require('") + module + "')", "test");
             ADD_FAILURE() << "a precompiled module ran";
         } catch (const script::ScriptError& e) {
             EXPECT_THAT(e.what(), HasSubstr("precompiled chunks are not loaded"));

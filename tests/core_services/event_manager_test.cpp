@@ -49,7 +49,7 @@ TEST_F(EventManagerTest, DuplicateRegistrationLogsOnceAndKeepsOne) {
     EventManager::Regist(kId, Recorder("a"));
     EventManager::Regist(kId, Recorder("a"));
     EXPECT_EQ(EventManager::CallbackCount(kId), 1u);
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains("存在该事件回调: a"));
     EventManager::Send(kId);
     EXPECT_EQ(calls.size(), 1u);
@@ -124,12 +124,12 @@ TEST_F(EventManagerTest, NestedSendRunsACompleteInnerDispatch) {
 TEST_F(EventManagerTest, ExceptionsAreLoggedAndTheNextCallbackRuns) {
     engine::LogCapture log;
     EventManager::Regist(kId, Recorder("throws", [](const EventArg&) {
-                             throw engine::FormatException("bad", "at here");
+                             throw engine::FormatError("bad", "at here");
                          }));
     EventManager::Regist(kId, Recorder("next"));
     EventManager::Send(kId);
     EXPECT_EQ(calls, (std::vector<std::string>{"throws", "next"}));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "bad\nat here"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad\nat here"));
 }
 
 TEST_F(EventManagerTest, SendOfAnUnregisteredIdCreatesNoScratchList) {

@@ -7,7 +7,7 @@
 
 #include "core/util/bytes_packer.h"
 #include "core/bus/event_manager.h"
-#include "engine/input/key_code.h"
+#include "engine/input/keys.h"
 #include "engine/base/log.h"
 #include "script/state/table.h"
 #include "tests/support/frame_driver.h"
@@ -17,7 +17,7 @@ namespace vorne {
 namespace {
 
 using Lines = std::vector<std::string>;
-namespace Key = engine::KeyCode;
+namespace Key = engine::Keys;
 
 class InputManagerTest : public ::testing::Test {
 protected:
@@ -80,7 +80,7 @@ TEST_F(InputManagerTest, UnsetCallbackPollsNothingAndUnRegistRemovesOne) {
 TEST_F(InputManagerTest, CallbackChangingTheListAffectsTheSamePoll) {
     InputManager::RegistKeyDown(Key::A);
     // The script registers Space while A is being reported: Space (also pressed) follows.
-    lua.env().DoString("function onDown(code) calls[#calls+1] = 'down:' .. code; if code == 97 then __regist(32) end end");
+    lua.env().RunChunk("function onDown(code) calls[#calls+1] = 'down:' .. code; if code == 97 then __regist(32) end end");
     struct Hook {
         static int Regist(lua_State* L) {
             InputManager::RegistKeyDown(static_cast<int>(luaL_checkinteger(L, 1)));
@@ -168,7 +168,7 @@ TEST_F(InputManagerTest, PlatformKeyEventsGoThroughTheBus) {
     engine::LogCapture log;
     EventManager::Send(EventEnum::onPlatformKeyDownEvent, std::string("esc"));
     EXPECT_EQ(lua.Calls().size(), 3u);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "esc"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "esc"));
 }
 
 TEST_F(InputManagerTest, FocusLossReleasesEveryKeyUpEntry) {

@@ -42,11 +42,11 @@ TEST_F(DebuggerTest, PrefixIsUnpaddedTimeAndFrameModulo999) {
     const auto m = log.Messages();
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0].text, "9:5:3.7-12: hello");
-    EXPECT_EQ(m[0].type, engine::LogType::Log);
+    EXPECT_EQ(m[0].type, engine::LogLevel::Info);
     EXPECT_EQ(m[1].text, "9:5:3.7-1: 1+b");
-    EXPECT_EQ(m[1].type, engine::LogType::Warning);
+    EXPECT_EQ(m[1].type, engine::LogLevel::Warning);
     EXPECT_EQ(m[2].text, "9:5:3.7-1: arr");
-    EXPECT_EQ(m[2].type, engine::LogType::Error);
+    EXPECT_EQ(m[2].type, engine::LogLevel::Error);
     EXPECT_EQ(m[3].text, "9:5:3.7-1: 2.5");
 }
 
@@ -56,15 +56,15 @@ TEST_F(DebuggerTest, UseLogFalseSilencesEverything) {
     Debugger::Log("a");
     Debugger::LogWarning("b");
     Debugger::LogError("c {0}", 1);
-    Debugger::LogException(engine::IOException("d"));
+    Debugger::LogException(engine::IoError("d"));
     Debugger::LogMemory();
     EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(DebuggerTest, LogExceptionKeepsTheStack) {
     engine::LogCapture log;
-    Debugger::LogException("while loading: ", engine::IOException("disk", "at Load()"));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "while loading: disk"));
+    Debugger::LogException("while loading: ", engine::IoError("disk", "at Load()"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "while loading: disk"));
     EXPECT_EQ(Debugger::threadStack, "at Load()");
     Debugger::LogMemory("x");
     EXPECT_TRUE(log.Contains("menory: "));
@@ -91,7 +91,7 @@ TEST_F(LoggerTest, Forms) {
     EXPECT_EQ(m[1].text, "01/02/2030 03:04:05 -- {braces} {0}");
     EXPECT_EQ(m[2].text, "42");
     EXPECT_EQ(m[3].text, "bad x");
-    EXPECT_EQ(m[3].type, engine::LogType::Error);
+    EXPECT_EQ(m[3].type, engine::LogLevel::Error);
     EXPECT_EQ(m[4].text, "Assert failed! Message:\ncheck failed");
     EXPECT_EQ(Logger::sceneName, "Launch");
     EXPECT_EQ(Logger::DEBUG_BUILD_VER, "QEN_ALPHA_1");
@@ -137,10 +137,10 @@ TEST_F(LoggerHelperTest, LinesFromWorkerThreadsAppearInOrderInTheNextFrame) {
     for (auto& w : workers) w.join();
     EXPECT_EQ(log.Count(), 0u);  // nothing is written before the frame step
     frames.Step();
-    EXPECT_EQ(log.Count(engine::LogType::Log), 201u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 201u);
     // Each error line is written, then logged again by the helper's own engine-log hook.
-    EXPECT_EQ(log.Count(engine::LogType::Error), 40u);
-    EXPECT_TRUE(log.Contains(engine::LogType::Log, "T -- main {0}"));  // written unformatted
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 40u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "T -- main {0}"));  // written unformatted
     // Per producer, the lines keep their order.
     const auto m = log.Messages();
     int last = -1;
@@ -163,7 +163,7 @@ TEST_F(LoggerHelperTest, EngineErrorsAreLoggedAgainWithTheirStack) {
     const auto m = log.Messages();
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[1].text, "kaput \nat Frame()");
-    EXPECT_EQ(m[1].type, engine::LogType::Error);
+    EXPECT_EQ(m[1].type, engine::LogLevel::Error);
 }
 
 TEST_F(LoggerHelperTest, InTheEditorTheHookIsNotInstalled) {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "script/state/table.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/script_recorder.h"
@@ -66,7 +66,7 @@ private:
 class LuaFreezingListenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        lua.env().DoString("Define = { FuncHook = function() end }");
+        lua.env().RunChunk("Define = { FuncHook = function() end }");
         LuaFreezingListener::SetClock([this] { return step.Now(); });
         LuaFreezingListener::SetSleep([this](int ms) { step.Sleep(ms); });
         LuaFreezingListener::SetScriptGlobals(lua.env().Global());
@@ -80,7 +80,7 @@ protected:
         LuaFreezingListener::SetScriptGlobals(script::Table());
     }
     std::string HookMask() {
-        lua.env().DoString("local f, m = debug.gethook(); hookSame = (f == Define.FuncHook); hookMask = m or ''");
+        lua.env().RunChunk("local f, m = debug.gethook(); hookSame = (f == Define.FuncHook); hookMask = m or ''");
         return lua.env().Global().Get<std::string>("hookMask");
     }
 
@@ -93,7 +93,7 @@ TEST_F(LuaFreezingListenerTest, FramesKeepTheHookAwayAndAStallInstallsIt) {
     engine::LogCapture log;
     LuaFreezingListener::BeginListening(0.25f, "l", 0.1f);
     EXPECT_TRUE(log.Contains("开始监听LuaFreezing!"));
-    EXPECT_NE(engine::GameObject::Find("LuaFreezingListener"), nullptr);
+    EXPECT_NE(engine::SceneObject::Find("LuaFreezingListener"), nullptr);
     EXPECT_EQ(LuaFreezingListener::_sleepMilliseconds.load(), 100);
     step.WaitAsleep();
     for (int i = 0; i < 10; ++i) {  // a frame before every check: never hooked
@@ -113,14 +113,14 @@ TEST_F(LuaFreezingListenerTest, FramesKeepTheHookAwayAndAStallInstallsIt) {
     EXPECT_TRUE(lua.env().Global().Get<bool>("hookSame"));
 
     LuaFreezingListener::BeginListening(1, "c", 1);  // still watching
-    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "LuaFreezingListener监听未结束!"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "LuaFreezingListener监听未结束!"));
 
     LuaFreezingListener::EndListening();
     EXPECT_EQ(LuaFreezingListener::_threadId.load(), 0);
     EXPECT_TRUE(log.Contains("关闭勾子!"));
     EXPECT_EQ(HookMask(), "");
     frames.Step();
-    EXPECT_EQ(engine::GameObject::Find("LuaFreezingListener"), nullptr);
+    EXPECT_EQ(engine::SceneObject::Find("LuaFreezingListener"), nullptr);
     LuaFreezingListener::EndListening();  // idle: nothing
 }
 

@@ -16,7 +16,7 @@ TEST(LuaDebugToolTest, NoObjectIsAnErrorForTheScript) {
     lua_setglobal(env.L(), "getUserDataInfo");
     for (const char* call : {"getUserDataInfo()", "getUserDataInfo(nil)"}) {
         try {
-            env.DoString(std::string("RESULT = ") + call, "test");
+            env.RunChunk(std::string("RESULT = ") + call, "test");
             ADD_FAILURE() << call << " returned a value";
         } catch (const script::ScriptError& e) {
             EXPECT_NE(std::string(e.what()).find("getUserDataInfo: the object is null"), std::string::npos) << e.what();

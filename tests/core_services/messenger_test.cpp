@@ -9,7 +9,7 @@
 #include "script/state/table.h"
 
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "tests/support/frame_driver.h"
 #include "tests/support/script_recorder.h"
 
@@ -32,7 +32,7 @@ TEST_F(MessengerTest, BroadcastRunsCombinedCallbacksInOrder) {
     Messenger::AddListener("m", a);
     Messenger::AddListener("m", b);
     Messenger::AddListener("m", a);
-    EXPECT_NE(engine::GameObject::Find("MessengerHelper"), nullptr);
+    EXPECT_NE(engine::SceneObject::Find("MessengerHelper"), nullptr);
     Messenger::Broadcast("m");
     Messenger::Broadcast("unknown");  // nothing
     EXPECT_EQ(lua.Calls(), (std::vector<std::string>{"a:", "b:", "a:"}));
@@ -92,7 +92,7 @@ TEST_F(MessengerTest, ChangesMadeByAListenerShowFromTheNextBroadcast) {
          {"a:", "x:", "a:", "x:", "b:", "c:", "b:"}, {"a:", "x:", "b:", "c:"}, true},
     };
     RegisterMessenger(lua.env());
-    lua.env().DoString("M = Native.Messenger", "test");
+    lua.env().RunChunk("M = Native.Messenger", "test");
     script::Table g = lua.env().Global();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_F(MessengerTest, ChangesMadeByAListenerShowFromTheNextBroadcast) {
         g.Set("c", lua.Recorder("c"));
         g.Set("x", lua.Function(std::string("function() calls[#calls + 1] = 'x:' if not changed then changed = true ") +
                                 c.change + " end end"));
-        lua.env().DoString("changed = false M.AddListener('m', a) M.AddListener('m', x) M.AddListener('m', b)", "test");
+        lua.env().RunChunk("changed = false M.AddListener('m', a) M.AddListener('m', x) M.AddListener('m', b)", "test");
         Messenger::Broadcast("m");
         EXPECT_EQ(lua.Calls(), c.during);
         lua.Clear();

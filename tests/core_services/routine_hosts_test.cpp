@@ -9,7 +9,7 @@
 #include "core/routines/task_manager.h"
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/routine.h"
 #include "engine/runtime/time.h"
 #include "tests/support/frame_driver.h"
@@ -26,10 +26,10 @@ protected:
     std::shared_ptr<Task> Counting(int steps, script::Function callback) {
         auto left = std::make_shared<int>(steps);
         return std::make_shared<Task>(
-            [this, left]() -> std::optional<engine::YieldInstruction> {
+            [this, left]() -> std::optional<engine::RoutineWait> {
                 ++advanced;
                 if ((*left)-- <= 0) return std::nullopt;
-                return engine::YieldInstruction(engine::NextFrame{});
+                return engine::RoutineWait(engine::NextFrame{});
             },
             std::move(callback));
     }
@@ -48,7 +48,7 @@ TEST_F(RoutineHostsTest, TaskRunsItsStepsThenCallsTheScriptOnce) {
     EXPECT_EQ(advanced, 3);  // two steps, then the call that reports the end
     EXPECT_FALSE(task->Running());
     EXPECT_EQ(lua.Calls(), std::vector<std::string>{"done:"});
-    EXPECT_NE(engine::GameObject::Find("TaskManager"), nullptr);
+    EXPECT_NE(engine::SceneObject::Find("TaskManager"), nullptr);
 }
 
 TEST_F(RoutineHostsTest, StartedAndStoppedInOneFrameNeverAdvances) {
@@ -80,7 +80,7 @@ TEST_F(RoutineHostsTest, PausedTaskDoesNotAdvance) {
 
 TEST_F(RoutineHostsTest, AnErrorInTheTaskEndsItWithoutTheScriptFunction) {
     auto task = std::make_shared<Task>(
-        []() -> std::optional<engine::YieldInstruction> { throw engine::InvalidOperationException("step failed"); },
+        []() -> std::optional<engine::RoutineWait> { throw engine::InvalidStateError("step failed"); },
         lua.Recorder("done"));
     engine::LogCapture log;
     task->Start();
@@ -107,16 +107,16 @@ TEST_F(RoutineHostsTest, TaskOverARoutineWaitsForAllOfIt) {
 TEST_F(RoutineHostsTest, TaskHostIsRecreatedAfterItWasDestroyed) {
     TaskManager* first = TaskManager::Instance();
     EXPECT_EQ(TaskManager::Instance(), first);
-    engine::Object::DestroyImmediate(first->gameObject());
+    engine::Object::DestroyNow(first->sceneObject());
     TaskManager* second = TaskManager::Instance();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->gameObject()->name(), "TaskManager");
+    EXPECT_EQ(second->sceneObject()->name(), "TaskManager");
 }
 
 TEST_F(RoutineHostsTest, CoroutineToolIsAComponentSingleton) {
     CoroutineTool* tool = CoroutineTool::Instance();
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->gameObject()->name(), "CoroutineTool");
+    EXPECT_EQ(tool->sceneObject()->name(), "CoroutineTool");
     EXPECT_EQ(CoroutineTool::Instance(), tool);
     tool->DestroySelf();
     frames.Step();
@@ -124,15 +124,15 @@ TEST_F(RoutineHostsTest, CoroutineToolIsAComponentSingleton) {
 
 TEST_F(RoutineHostsTest, FrameRateMeterAveragesEveryHalfSecond) {
     CheckFPS* meter = CheckFPS::Instance();
-    EXPECT_EQ(meter->gameObject()->name(), "FPS");
+    EXPECT_EQ(meter->sceneObject()->name(), "FPS");
     frames.Step(0.1f);
     EXPECT_TRUE(std::isnan(meter->fps));  // taken before any frame was counted
     frames.Steps(5, 0.1f);
     EXPECT_NEAR(meter->fps, 10.0f, 0.01f);
     // At time scale 0 the value stays and nothing poisons the sum.
-    engine::Time::set_timeScale(0);
+    engine::Time::set_scale(0);
     frames.Steps(5, 0.1f);
-    engine::Time::set_timeScale(1);
+    engine::Time::set_scale(1);
     frames.Steps(10, 0.05f);  // the next half second of scaled time
     EXPECT_NEAR(meter->fps, 20.0f, 0.01f);
 

@@ -37,7 +37,7 @@ TEST_F(ServicesBindingsTest, UserDataFromScripts) {
     const std::string saved = Define::persistentAssetsPath;
     Define::persistentAssetsPath = folder.slashed();
     UserData::dataDict.clear();
-    env.DoString(R"(
+    env.RunChunk(R"(
         local U = Native.UserData
         U.SetString('name', 'x"y')
         U.SetBool('flag', true)
@@ -50,7 +50,7 @@ TEST_F(ServicesBindingsTest, UserDataFromScripts) {
     EXPECT_TRUE(Get<bool>("b"));
     EXPECT_EQ(Get<int>("n"), 5);
     EXPECT_TRUE(Get<bool>("has"));
-    EXPECT_THROW(env.DoString("Native.UserData.GetInt('name', 0)"), script::ScriptError);
+    EXPECT_THROW(env.RunChunk("Native.UserData.GetInt('name', 0)"), script::ScriptError);
     Define::persistentAssetsPath = saved;
     UserData::dataDict.clear();
 }
@@ -60,7 +60,7 @@ TEST_F(ServicesBindingsTest, InputPositionsComeBackAsExtraResults) {
     frames.input().MouseMove(7, 8);
     frames.input().TouchBegan(4, 1.5f, 2.5f);
     frames.Step();
-    env.DoString(R"(
+    env.RunChunk(R"(
         mx, my = Native.InputManager.GetMousePosXY()
         tx, ty = Native.InputManager.GetTouchPosXY(4)
         local p = Native.InputManager.GetVector2Packer(4)
@@ -80,7 +80,7 @@ TEST_F(ServicesBindingsTest, InputPositionsComeBackAsExtraResults) {
 }
 
 TEST_F(ServicesBindingsTest, ScriptCoroutineAsATask) {
-    env.DoString(R"(
+    env.RunChunk(R"(
         steps = 0
         local co = coroutine.create(function()
             steps = steps + 1
@@ -102,12 +102,12 @@ TEST_F(ServicesBindingsTest, ScriptCoroutineAsATask) {
     frames.Step(0.1f);
     EXPECT_EQ(Get<int>("steps"), 3);
     EXPECT_TRUE(Get<bool>("done"));
-    env.DoString("running = task.Running");
+    env.RunChunk("running = task.Running");
     EXPECT_FALSE(Get<bool>("running"));
 }
 
 TEST_F(ServicesBindingsTest, InspectorListsElementsPropertiesAndFields) {
-    env.DoString(R"(
+    env.RunChunk(R"(
         local T = Native.LuaDebugTool
         local function dump(list)
             local out = {}
@@ -131,27 +131,27 @@ TEST_F(ServicesBindingsTest, InspectorListsElementsPropertiesAndFields) {
 }
 
 TEST_F(ServicesBindingsTest, LoggerHelperIsPatchable) {
-    env.DoString(R"(
+    env.RunChunk(R"(
         Native.hotpatch(Native.LoggerHelper, 'LogToMainThread', function(self, t, msg) patched = msg .. t end)
         Native.LoggerHelper.Instance:LogToMainThread(Native.LoggerHelper.LOG_TYPE.LOG_ERR, 'hi')
     )");
     EXPECT_EQ(Get<std::string>("patched"), "hi1");
     EXPECT_EQ(LoggerHelper::Pending(), 0u);
-    env.DoString("Native.hotpatch(Native.LoggerHelper, 'LogToMainThread', nil)");
+    env.RunChunk("Native.hotpatch(Native.LoggerHelper, 'LogToMainThread', nil)");
     LoggerHelper::Instance()->DestroySelf();
     frames.Step();
 }
 
 TEST_F(ServicesBindingsTest, ReflectionOnlyTypesAreReachableByName) {
     engine::LogCapture log;
-    env.DoString(R"(
+    env.RunChunk(R"(
         Native.Debugger.Log('from script')
         id = Native.TimerManager.Regist(1)
         has = Native.TimerManager.HasTimer(id)
         Native.Messenger.AddListener('m', function() heard = true end)
         Native.Messenger.Broadcast('m')
     )");
-    EXPECT_TRUE(log.Contains(engine::LogType::Log, ": from script"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, ": from script"));
     EXPECT_TRUE(Get<bool>("has"));
     EXPECT_TRUE(Get<bool>("heard"));
 }

@@ -134,10 +134,10 @@ TEST_F(TimerManagerTest, UnRegistOfItsOwnIdInsideTheCallback) {
 TEST_F(TimerManagerTest, CallbackExceptionIsLoggedAndCountsAsAFiring) {
     engine::LogCapture log;
     int after = 0;
-    const int id = TimerManager::Regist(0.0f, [](int) { throw engine::IOException("disk gone"); }, 2);
+    const int id = TimerManager::Regist(0.0f, [](int) { throw engine::IoError("disk gone"); }, 2);
     TimerManager::Regist(0.0f, [&](int) { ++after; }, 1);
     Frame(0.1f);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "disk gone"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "disk gone"));
     EXPECT_EQ(after, 1);
     Frame(0.1f);
     EXPECT_FALSE(TimerManager::HasTimer(id));

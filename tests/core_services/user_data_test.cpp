@@ -65,9 +65,9 @@ TEST_F(UserDataTest, TypedValuesRoundTrip) {
     UserData::SetString("b", "fALSE");
     EXPECT_FALSE(UserData::GetBool("b", true));
     UserData::SetString("i", "twelve");
-    EXPECT_THROW(UserData::GetInt("i", 0), engine::FormatException);
-    EXPECT_THROW(UserData::GetBool("i", false), engine::FormatException);
-    EXPECT_THROW(UserData::GetFloat("i", 0), engine::FormatException);
+    EXPECT_THROW(UserData::GetInt("i", 0), engine::FormatError);
+    EXPECT_THROW(UserData::GetBool("i", false), engine::FormatError);
+    EXPECT_THROW(UserData::GetFloat("i", 0), engine::FormatError);
 }
 
 TEST_F(UserDataTest, ReadOfAMissingKeyStoresTheDefault) {
@@ -95,8 +95,8 @@ TEST_F(UserDataTest, DamagedFileKeepsTheReadableEntries) {
     EXPECT_EQ(UserData::dataDict.size(), 2u);
     EXPECT_EQ(UserData::dataDict["a"], "1");
     EXPECT_EQ(UserData::dataDict["b"], "2");
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "line 2"));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "line 4"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 2"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 4"));
     EXPECT_EQ(File(), "[\"a\"]=\"1\",\n[\"b\"]=\"2\",\n");
     EXPECT_NE(folder_.Read("data/userData.bad").find("garbage here"), std::string::npos);
 }

@@ -84,11 +84,11 @@ TEST(XCModJSONTest, NullTextKeepsTheLastError) {
 }
 
 TEST(XCModJSONTest, RejectedNumberStretchIsTheCallersError) {
-    EXPECT_THROW(J::jsonDecode("[1-2]"), engine::FormatException);
-    EXPECT_THROW(J::jsonDecode("-"), engine::FormatException);
+    EXPECT_THROW(J::jsonDecode("[1-2]"), engine::FormatError);
+    EXPECT_THROW(J::jsonDecode("-"), engine::FormatError);
     EXPECT_EQ(J::jsonDecode("1e999"), J::Value(HUGE_VAL));
-    EXPECT_THROW(J::jsonDecode("[5-]"), engine::FormatException);  // a sign goes in front only
-    EXPECT_THROW(J::jsonDecode("1+"), engine::FormatException);
+    EXPECT_THROW(J::jsonDecode("[5-]"), engine::FormatError);  // a sign goes in front only
+    EXPECT_THROW(J::jsonDecode("1+"), engine::FormatError);
     EXPECT_EQ(J::jsonDecode("-5"), J::Value(-5.0));
 }
 
@@ -196,8 +196,8 @@ TEST(XCModJSONTest, ExtensionsCheckTheTopLevelKind) {
     EXPECT_EQ(XCModJSONExtensions::arrayListFromJson("[1]")->size(), 1u);
     EXPECT_EQ(XCModJSONExtensions::hashtableFromJson(R"({"a":1})")->size(), 1u);
     EXPECT_FALSE(XCModJSONExtensions::arrayListFromJson("[").has_value());
-    EXPECT_THROW(XCModJSONExtensions::arrayListFromJson("{}"), engine::InvalidOperationException);
-    EXPECT_THROW(XCModJSONExtensions::hashtableFromJson("[]"), engine::InvalidOperationException);
+    EXPECT_THROW(XCModJSONExtensions::arrayListFromJson("{}"), engine::InvalidStateError);
+    EXPECT_THROW(XCModJSONExtensions::hashtableFromJson("[]"), engine::InvalidStateError);
     EXPECT_EQ(XCModJSONExtensions::toJson(J::Map{{"n", 2}}), R"({"n":2})");
 }
 

@@ -15,7 +15,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/state_hash.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/player.h"
@@ -56,7 +56,7 @@ void Note(std::string s) {
     if (g_notes) g_notes->push_back(std::move(s));
 }
 
-class EventRecorder : public Behaviour, public ClipEventListener {
+class EventRecorder : public LiveComponent, public ClipEventListener {
 public:
     void OnClipEvent(const ClipEvent& e) override {
         Note(e.function + (e.stringParameter.empty() ? "" : ":" + e.stringParameter));
@@ -104,7 +104,7 @@ protected:
         recorder = go->AddComponent<EventRecorder>();
         return a;
     }
-    GameObject* SceneObjectFor(const char* n) { return GameObject::Create(n); }
+    SceneObject* SceneObjectFor(const char* n) { return SceneObject::Create(n); }
 
     Player player;
     std::vector<std::string> notes;
@@ -253,7 +253,7 @@ TEST_F(AnimationTest, EventsCarryTheirParametersAndSource) {
     EXPECT_EQ(e.stateShortNameHash, StateHash("Attack"));
 }
 
-class Throwing : public Behaviour, public ClipEventListener {
+class Throwing : public LiveComponent, public ClipEventListener {
 public:
     void OnClipEvent(const ClipEvent&) override { throw std::runtime_error("listener broke"); }
 };
@@ -262,29 +262,29 @@ TEST_F(AnimationTest, ListenersOnTheObjectOnlyAndGuarded) {
     AnimClip* clip = Clip("c", 1);
     clip->AddEvent({.time = 0, .function = "go"});
     Animator* a = Make(Controller({{"S", clip}}));
-    GameObject* go = a->gameObject();
+    SceneObject* go = a->sceneObject();
     // Listeners in component order: the thrower sits before the recorder.
     go->AddComponent<Throwing>();
     auto* second = go->AddComponent<EventRecorder>();
     auto* disabled = go->AddComponent<EventRecorder>();
     disabled->set_enabled(false);
-    auto* child = GameObject::Create("child");
+    auto* child = SceneObject::Create("child");
     child->transform()->SetParent(go->transform());
     child->AddComponent<EventRecorder>();
     LogCapture log;
     a->Step(0);
-    EXPECT_TRUE(log.Contains(LogType::Exception, "listener broke"));
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "listener broke"));
     // The first recorder and the one after the thrower; not the disabled one or the child's.
     EXPECT_EQ(std::count(notes.begin(), notes.end(), "go"), 2);
     EXPECT_EQ(second->last.function, "go");
     EXPECT_TRUE(disabled->last.function.empty());
 }
 
-class Destroyer : public Behaviour, public ClipEventListener {
+class Destroyer : public LiveComponent, public ClipEventListener {
 public:
     void OnClipEvent(const ClipEvent& e) override {
         Note("destroy at " + e.function);
-        Object::DestroyImmediate(e.animator);
+        Object::DestroyNow(e.animator);
     }
 };
 
@@ -293,7 +293,7 @@ TEST_F(AnimationTest, AListenerThatDestroysTheAnimatorEndsItsStep) {
     clip->AddEvent({.time = 0, .function = "first"});
     clip->AddEvent({.time = 0, .function = "second"});
     StateController* ctl = Controller({{"S", clip}});
-    auto* go = GameObject::Create("Unit");
+    auto* go = SceneObject::Create("Unit");
     Animator* a = go->AddComponent<Animator>();
     a->set_controller(ctl);
     go->AddComponent<Destroyer>();
@@ -303,13 +303,13 @@ TEST_F(AnimationTest, AListenerThatDestroysTheAnimatorEndsItsStep) {
     player.Step(0.1f);
 }
 
-// ---- states and behaviours
+// ---- states and components
 
 TEST_F(AnimationTest, StateBehavioursHearEnterUpdateExitInOrder) {
     AnimClip* idle = Clip("idle", 1, true);
     AnimClip* attack = Clip("attack", 0.5f);
     StateController* ctl = Controller({{"Idle", idle}, {"Attack", attack}});
-    // A second behaviour on Idle hears after the first.
+    // A second component on Idle hears after the first.
     ctl->AddBehaviour(0, 0, std::make_shared<Noter>("2:"));
     Animator* a = Make(ctl);
     a->Step(0.25f);
@@ -398,7 +398,7 @@ TEST_F(AnimationTest, UnknownStatesAndLayersWarn) {
     a->Play("Jump");
     a->CrossFade("Idle", 0.2f, 3);
     a->Play(StateHash("Nope"));
-    EXPECT_EQ(log.Count(LogType::Warning), 3u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
     a->Step(0.25f);
     EXPECT_EQ(a->currentState(0).name, "Idle");
     EXPECT_FALSE(a->currentState(5).valid());
@@ -445,7 +445,7 @@ TEST_F(AnimationTest, ParametersByKind) {
     {
         LogCapture log;
         EXPECT_EQ(ctl->AddInt("f", 0), -1) << "names are unique";
-        EXPECT_TRUE(log.Contains(LogType::Error, "'f'"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "'f'"));
     }
     Animator* a = Make(ctl);
     Animator* other = Make(ctl);
@@ -482,8 +482,8 @@ TEST_F(AnimationTest, ParametersByKind) {
          }) {
         LogCapture log;
         b.set(a);
-        EXPECT_EQ(log.Count(LogType::Warning), 1u) << b.label;
-        EXPECT_TRUE(log.Contains(LogType::Warning, b.fragment)) << b.label;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << b.label;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, b.fragment)) << b.label;
     }
     EXPECT_FLOAT_EQ(a->GetFloat("f"), -2.0f);
     EXPECT_EQ(a->GetInteger("i"), 9);
@@ -502,7 +502,7 @@ TEST_F(AnimationTest, TriggersTakeTheirRoutes) {
         LogCapture log;
         EXPECT_FALSE(ctl->AddTriggerRoute("missing", 0, 1));
         EXPECT_FALSE(ctl->AddTriggerRoute("run", 0, 7));
-        EXPECT_EQ(log.Count(LogType::Error), 2u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     }
     Animator* a = Make(ctl);
     a->Step(0.1f);
@@ -627,7 +627,7 @@ TEST(AnimClipTest, EmptinessAndEventOrder) {
 
 // ---- the frame
 
-class PhaseProbe : public Behaviour, public ClipEventListener {
+class PhaseProbe : public LiveComponent, public ClipEventListener {
 public:
     void Update() override { Note("Update"); }
     void LateUpdate() override { Note("LateUpdate"); }
@@ -638,7 +638,7 @@ TEST_F(AnimationTest, TheFrameStepsAnimatorsBetweenUpdateAndLateUpdate) {
     AnimClip* clip = Clip("c", 1);
     clip->AddEvent({.time = 0.5f, .function = "event"});
     StateController* ctl = Controller({{"S", clip}});
-    auto* go = GameObject::Create("Unit");
+    auto* go = SceneObject::Create("Unit");
     Animator* a = go->AddComponent<Animator>();
     a->set_controller(ctl);
     go->AddComponent<PhaseProbe>();
@@ -656,7 +656,7 @@ TEST_F(AnimationTest, TheFrameStepsAnimatorsBetweenUpdateAndLateUpdate) {
     };
     for (const Case& c : {
              Case{"disabled", [](Animator* x) { x->set_enabled(false); }, 1, 0.5f},
-             Case{"inactive object", [](Animator* x) { x->gameObject()->SetActive(false); }, 1, 0.5f},
+             Case{"inactive object", [](Animator* x) { x->sceneObject()->SetActive(false); }, 1, 0.5f},
              Case{"scaled time", [](Animator*) {}, 0.5f, 0.625f},
              Case{"unscaled time", [](Animator* x) { x->set_useUnscaledTime(true); }, 0, 0.75f},
          }) {
@@ -666,9 +666,9 @@ TEST_F(AnimationTest, TheFrameStepsAnimatorsBetweenUpdateAndLateUpdate) {
         a->Play("S", 0, 0.5f);
         player.Step(0);
         c.setup(a);
-        Time::set_timeScale(c.timeScale);
+        Time::set_scale(c.timeScale);
         player.Step(0.25f);
-        Time::set_timeScale(1);
+        Time::set_scale(1);
         EXPECT_FLOAT_EQ(a->currentState(0).normalizedTime, c.expected) << c.label;
     }
 }
@@ -682,7 +682,7 @@ TEST_F(AnimationTest, ACopyStartsFromTheDefaults) {
     a->Play("Run");
     a->Step(0.25f);
     LogCapture log;  // the event recorder cannot be copied
-    GameObject* copy = Instantiate(a->gameObject());
+    SceneObject* copy = Instantiate(a->sceneObject());
     Animator* b = copy->GetComponent<Animator>();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->controller(), ctl);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/device/application.h"
-#include "engine/device/player_prefs.h"
+#include "engine/device/preferences.h"
 #include "engine/device/resources.h"
 #include "engine/device/screen.h"
 #include "engine/base/log.h"
@@ -25,13 +25,13 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "content" / "Resources" / "ui");
-        Application::SetDataPath((root / "content").string());
-        Application::SetPersistentDataPath((root / "data").string());
-        PlayerPrefs::Reload();
+        Application::SetDataFolder((root / "content").string());
+        Application::SetWritableFolder((root / "data").string());
+        Preferences::Reload();
         Resources::SetRoot({});
     }
     void TearDown() override {
-        PlayerPrefs::Reload();
+        Preferences::Reload();
         Application::Reset();
         fs::remove_all(root);
     }
@@ -43,42 +43,42 @@ protected:
     fs::path root;
 };
 
-TEST_F(DeviceTest, PlayerPrefsRoundTripThroughTheFile) {
-    PlayerPrefs::SetInt("CameraMode", 2);
-    PlayerPrefs::SetFloat("volume", 0.75f);
-    PlayerPrefs::SetString("name with space", "línea\n2 % 100");
-    PlayerPrefs::SetString("gone", "x");
-    PlayerPrefs::DeleteKey("gone");
-    EXPECT_TRUE(PlayerPrefs::Save());
-    EXPECT_FALSE(fs::exists(PlayerPrefs::path() + ".tmp"));
+TEST_F(DeviceTest, PreferencesRoundTripThroughTheFile) {
+    Preferences::SetInt("CameraMode", 2);
+    Preferences::SetFloat("volume", 0.75f);
+    Preferences::SetString("name with space", "línea\n2 % 100");
+    Preferences::SetString("gone", "x");
+    Preferences::DeleteKey("gone");
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_FALSE(fs::exists(Preferences::path() + ".tmp"));
 
-    PlayerPrefs::Reload();
-    EXPECT_EQ(PlayerPrefs::GetInt("CameraMode"), 2);
-    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);
-    EXPECT_EQ(PlayerPrefs::GetString("name with space"), "línea\n2 % 100");
-    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("CameraMode"), 2);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.75f);
+    EXPECT_EQ(Preferences::GetString("name with space"), "línea\n2 % 100");
+    EXPECT_FALSE(Preferences::HasKey("gone"));
     // Another type or a missing key reads the default.
-    EXPECT_EQ(PlayerPrefs::GetInt("volume", 9), 9);
-    EXPECT_EQ(PlayerPrefs::GetString("missing", "d"), "d");
+    EXPECT_EQ(Preferences::GetInt("volume", 9), 9);
+    EXPECT_EQ(Preferences::GetString("missing", "d"), "d");
 }
 
-TEST_F(DeviceTest, PlayerPrefsKeepGoodLinesOfADamagedFile) {
+TEST_F(DeviceTest, PreferencesKeepGoodLinesOfADamagedFile) {
     Write(root / "data" / "prefs", "VornePrefs 1\ni a 1\nbroken\ni b notanumber\ns c %4\ns d ok\n");
     LogCapture log;
-    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
-    EXPECT_EQ(PlayerPrefs::GetString("d"), "ok");
-    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("c"));
-    EXPECT_EQ(log.Count(LogType::Error), 3u);
+    EXPECT_EQ(Preferences::GetInt("a"), 1);
+    EXPECT_EQ(Preferences::GetString("d"), "ok");
+    EXPECT_FALSE(Preferences::HasKey("b"));
+    EXPECT_FALSE(Preferences::HasKey("c"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 3u);
 }
 
-TEST_F(DeviceTest, PlayerPrefsWithoutAFolderSayTheyWereNotSaved) {
-    Application::SetPersistentDataPath({});
-    PlayerPrefs::Reload();
-    PlayerPrefs::SetInt("k", 1);
+TEST_F(DeviceTest, PreferencesWithoutAFolderSayTheyWereNotSaved) {
+    Application::SetWritableFolder({});
+    Preferences::Reload();
+    Preferences::SetInt("k", 1);
     LogCapture log;
-    EXPECT_FALSE(PlayerPrefs::Save());
-    EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(Preferences::GetInt("k"), 1);
 }
 
 TEST_F(DeviceTest, ResourcesLoadByNameWithoutExtension) {
@@ -97,7 +97,7 @@ TEST_F(DeviceTest, ResourcesLoadByNameWithoutExtension) {
     EXPECT_EQ(Resources::Load("DriverMain")->text(), "print('hi')");
     EXPECT_FALSE(Resources::Load("missing"));
 
-    Resources::UnloadAsset(v.get());
+    Resources::Forget(v.get());
     EXPECT_TRUE(v->released());
     EXPECT_TRUE(v->text().empty());
     Ref<TextAsset> again = Resources::Load("versioninfo");
@@ -111,18 +111,18 @@ TEST_F(DeviceTest, ResourceNamesCannotLeaveTheFolder) {
         SCOPED_TRACE(name);
         LogCapture log;
         EXPECT_FALSE(Resources::Load(name));
-        EXPECT_EQ(log.Count(LogType::Error), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     }
 }
 
 TEST(Screen, SizeIsNeverZero) {
     EXPECT_EQ(Screen::width(), 1280);
     EXPECT_EQ(Screen::height(), 720);
-    Screen::SetResolution(0, -5);
+    Screen::SetSize(0, -5);
     EXPECT_EQ(Screen::width(), 1);
     EXPECT_EQ(Screen::height(), 1);
     Screen::Reset();
-    EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+    EXPECT_EQ(Application::platform(), HostPlatform::Android);
     EXPECT_FALSE(Application::isEditor());
 }
 

@@ -24,68 +24,68 @@ protected:
 };
 
 TEST_F(InputTest, KeysAndButtonsAreDownForOneFrameHeldUntilReleased) {
-    source->KeyDown(KeyCode::Escape);
+    source->KeyDown(Keys::Escape);
     source->MouseDown(0);
     player.Step(0.02f);
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
-    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_TRUE(Input::GetKey(KeyCode::Mouse0));
-    EXPECT_TRUE(Input::anyKeyDown());
+    EXPECT_TRUE(Input::KeyPressed(Keys::Escape));
+    EXPECT_TRUE(Input::KeyHeld(Keys::Escape));
+    EXPECT_TRUE(Input::ButtonPressed(0));
+    EXPECT_TRUE(Input::KeyHeld(Keys::MouseLeft));
+    EXPECT_TRUE(Input::anyPressed());
     player.Step(0.02f);
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
-    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
-    source->KeyUp(KeyCode::Escape);
+    EXPECT_FALSE(Input::KeyPressed(Keys::Escape));
+    EXPECT_TRUE(Input::KeyHeld(Keys::Escape));
+    source->KeyUp(Keys::Escape);
     source->MouseUp(0);
     player.Step(0.02f);
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
-    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_FALSE(Input::anyKey());
+    EXPECT_TRUE(Input::KeyReleased(Keys::Escape));
+    EXPECT_FALSE(Input::KeyHeld(Keys::Escape));
+    EXPECT_TRUE(Input::ButtonReleased(0));
+    EXPECT_FALSE(Input::anyHeld());
     // Out-of-range codes and buttons read false.
-    EXPECT_FALSE(Input::GetKey(-1));
-    EXPECT_FALSE(Input::GetKey(100000));
-    EXPECT_FALSE(Input::GetMouseButton(3));
-    EXPECT_EQ(KeyCode::A, 'a');
-    EXPECT_EQ(KeyCode::Return, 13);
-    EXPECT_EQ(KeyCode::Space, 32);
-    EXPECT_EQ(KeyCode::Mouse0, 323);
+    EXPECT_FALSE(Input::KeyHeld(-1));
+    EXPECT_FALSE(Input::KeyHeld(100000));
+    EXPECT_FALSE(Input::ButtonHeld(3));
+    EXPECT_EQ(Keys::A, 'a');
+    EXPECT_EQ(Keys::Enter, 13);
+    EXPECT_EQ(Keys::Space, 32);
+    EXPECT_EQ(Keys::MouseLeft, 323);
 }
 
 TEST_F(InputTest, TouchPhasesAcrossFrames) {
     source->TouchBegan(3, 100, 200);
     player.Step(0.02f);
     ASSERT_EQ(Input::touchCount(), 1);
-    Touch t = Input::GetTouch(0);
+    Touch t = Input::TouchAt(0);
     EXPECT_EQ(t.fingerId, 3);
     EXPECT_EQ(t.phase, TouchPhase::Began);
     EXPECT_EQ(t.position, Vector2(100, 200));
     player.Step(0.02f);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::TouchAt(0).phase, TouchPhase::Stationary);
     source->TouchMoved(3, 110, 190);
     source->TouchBegan(5, 1, 1);
     player.Step(0.02f);
     ASSERT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(10, -10));
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 5);
-    Input::set_multiTouchEnabled(false);
+    EXPECT_EQ(Input::TouchAt(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::TouchAt(0).movement, Vector2(10, -10));
+    EXPECT_EQ(Input::TouchAt(1).fingerId, 5);
+    Input::set_multiTouch(false);
     EXPECT_EQ(Input::touchCount(), 1);
-    Input::set_multiTouchEnabled(true);
+    Input::set_multiTouch(true);
     source->TouchEnded(3, 110, 190);
     source->TouchCanceled(5, 1, 1);
     player.Step(0.02f);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::TouchAt(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::TouchAt(1).phase, TouchPhase::Canceled);
     player.Step(0.02f);
     EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);  // out of range: a default touch
+    EXPECT_EQ(Input::TouchAt(0).fingerId, 0);  // out of range: a default touch
     // Begun and ended in one frame: reported once as ended.
     source->TouchBegan(1, 5, 5);
     source->TouchEnded(1, 6, 5);
     player.Step(0.02f);
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::TouchAt(0).phase, TouchPhase::Ended);
 }
 
 TEST_F(InputTest, MouseAndAxes) {
@@ -93,18 +93,18 @@ TEST_F(InputTest, MouseAndAxes) {
     player.Step(0.02f);
     source->MouseMove(120, 40);
     source->Scroll(0, 2);
-    source->KeyDown(KeyCode::D);
+    source->KeyDown(Keys::D);
     player.Step(0.02f);
     EXPECT_EQ(Input::mousePosition(), Vector3(120, 40, 0));
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.0f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.2f);
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
-    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("PointerX"), 2.0f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("PointerY"), -1.0f);
+    EXPECT_FLOAT_EQ(Input::AxisValue("Scroll"), 0.2f);
+    EXPECT_EQ(Input::AxisValue("Horizontal"), 1.0f);
+    EXPECT_EQ(Input::AxisValue("Vertical"), 0.0f);
     LogCapture log;
-    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
-    EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
-    EXPECT_EQ(log.Count(LogType::Error), 1u);  // logged once per name
+    EXPECT_EQ(Input::AxisValue("Jump"), 0.0f);
+    EXPECT_EQ(Input::AxisValue("Jump"), 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);  // logged once per name
     source->Gyro(Quaternion::Euler(0, 90, 0));
     player.Step(0.02f);
     EXPECT_EQ(Input::gyro().attitude, Quaternion::Euler(0, 90, 0));
@@ -137,13 +137,13 @@ TEST(RecordedInput, ParsesEveryEventKindAndOrdersByFrame) {
     Player player;
     player.SetInputSource(std::make_unique<RecordedInputSource>(std::move(src)));
     player.Step(0.02f);
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::KeyPressed(Keys::Escape));
     EXPECT_EQ(Input::mousePosition(), Vector3(10.5f, -3, 0));
     player.Step(0.02f);
     EXPECT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).position, Vector2(101, 201));
+    EXPECT_EQ(Input::TouchAt(0).position, Vector2(101, 201));
     player.Step(0.02f);
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_TRUE(Input::KeyReleased(Keys::Escape));
 }
 
 TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
@@ -177,7 +177,7 @@ TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
         auto src = RecordedInputSource::Parse(text, "rec.txt");
         EXPECT_EQ(src.eventCount(), 2u);
         EXPECT_EQ(src.rejectedLines(), 1u);
-        ASSERT_EQ(log.Count(LogType::Error), 1u);
+        ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains("rec.txt:2:"));
     }
 }
@@ -194,7 +194,7 @@ TEST(RecordedInput, LoadReadsAFileAndRefusesMissingOnes) {
     std::filesystem::remove(path);
     LogCapture log;
     EXPECT_EQ(RecordedInputSource::Load(path.string()), nullptr);
-    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
 }  // namespace

@@ -40,17 +40,17 @@ TEST(Format, ValuesAreLocaleFreeText) {
 TEST(Log, CaptureAndHooks) {
     engine::LogCapture capture;
     std::vector<std::string> seen;
-    int token = engine::Log::AddMessageReceived([&](const std::string& text, const std::string&, engine::LogType type) {
+    int token = engine::Log::AddLogHook([&](const std::string& text, const std::string&, engine::LogLevel type) {
         seen.push_back(text);
         // Re-logging from a hook reaches the capture but not the hooks again.
-        if (type == engine::LogType::Error) engine::Log::Error("again: " + text);
+        if (type == engine::LogLevel::Error) engine::Log::Error("again: " + text);
     });
     engine::Log::Info("one");
     engine::Log::Error("two");
-    engine::Log::RemoveMessageReceived(token);
+    engine::Log::RemoveLogHook(token);
     engine::Log::Warning("three");
     EXPECT_EQ(seen, (std::vector<std::string>{"one", "two"}));
-    EXPECT_TRUE(capture.Contains(engine::LogType::Error, "again: two"));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "again: two"));
     EXPECT_EQ(capture.Count(), 4u);
 }
 
@@ -62,7 +62,7 @@ TEST(Log, AnyThread) {
             for (int i = 0; i < 100; ++i) engine::Log::Info("line");
         });
     for (auto& t : threads) t.join();
-    EXPECT_EQ(capture.Count(engine::LogType::Log), 400u);
+    EXPECT_EQ(capture.Count(engine::LogLevel::Info), 400u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
-#include "engine/math/mathf.h"
+#include "engine/math/math_util.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/plane.h"
 #include "engine/math/quaternion.h"
@@ -56,7 +56,7 @@ TEST(MathEuler, RoundTripsIntoZeroTo360) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "euler " << c.in.x << "," << c.in.y << "," << c.in.z);
         Quaternion q = Quaternion::Euler(c.in);
-        Vector3 e = q.eulerAngles();
+        Vector3 e = q.euler();
         for (float v : {e.x, e.y, e.z}) {
             EXPECT_GE(v, 0.0f);
             EXPECT_LT(v, 360.0f);
@@ -84,39 +84,39 @@ TEST(MathQuaternion, LookAndFromTo) {
     const Case cases[] = {{{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}},
                           {{1, 2, 3}, {0, 1, 0}}, {{0, 1, 0}, {0, 1, 0}}, {{0, -5, 0}, {0, 1, 0}}};
     for (const auto& c : cases) {
-        Quaternion q = Quaternion::LookRotation(c.forward, c.up);
+        Quaternion q = Quaternion::Facing(c.forward, c.up);
         ExpectNear(q * Vector3::forward(), c.forward.normalized());
-        if (Vector3::Cross(c.up, c.forward).sqrMagnitude() > 1e-6f) {
+        if (Vector3::Cross(c.up, c.forward).lengthSquared() > 1e-6f) {
             EXPECT_GT(Vector3::Dot(q * Vector3::up(), c.up), 0.0f);
         }
-        Quaternion ft = Quaternion::FromToRotation(Vector3::forward(), c.forward);
+        Quaternion ft = Quaternion::Between(Vector3::forward(), c.forward);
         ExpectNear(ft * Vector3::forward(), c.forward.normalized());
     }
-    EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
-    ExpectNear(Quaternion::LookRotation({1, 0, 0}).eulerAngles(), {0, 90, 0});
+    EXPECT_EQ(Quaternion::Facing(Vector3::zero()), Quaternion::identity());
+    ExpectNear(Quaternion::Facing({1, 0, 0}).euler(), {0, 90, 0});
 }
 
-TEST(MathQuaternion, AngleSlerpRotateTowardsInverse) {
+TEST(MathQuaternion, AngleSlerpTurnTowardInverse) {
     Quaternion a = Quaternion::Euler(0, 0, 0), b = Quaternion::Euler(0, 90, 0);
     EXPECT_NEAR(Quaternion::Angle(a, b), 90.0f, kTol);
-    EXPECT_NEAR(Quaternion::Slerp(a, b, 0.5f).eulerAngles().y, 45.0f, kTol);
-    EXPECT_NEAR(Quaternion::RotateTowards(a, b, 30.0f).eulerAngles().y, 30.0f, kTol);
-    EXPECT_EQ(Quaternion::RotateTowards(a, b, 200.0f), b);
+    EXPECT_NEAR(Quaternion::Slerp(a, b, 0.5f).euler().y, 45.0f, kTol);
+    EXPECT_NEAR(Quaternion::TurnToward(a, b, 30.0f).euler().y, 30.0f, kTol);
+    EXPECT_EQ(Quaternion::TurnToward(a, b, 200.0f), b);
     Quaternion q = Quaternion::Euler(12, 34, 56);
     EXPECT_EQ(q * Quaternion::Inverse(q), Quaternion::identity());
-    ExpectNear(Quaternion::AngleAxis(90, Vector3::up()) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::FromAxisAngle(90, Vector3::up()) * Vector3::forward(), Vector3::right());
 }
 
 TEST(MathMatrix, TrsInverseAndPoints) {
     Vector3 p(1, 2, 3), s(2, 3, 4);
     Quaternion r = Quaternion::Euler(30, 60, 10);
-    Matrix4x4 m = Matrix4x4::TRS(p, r, s);
+    Matrix4x4 m = Matrix4x4::Compose(p, r, s);
     Vector3 local(1, -1, 0.5f);
-    ExpectNear(m.MultiplyPoint3x4(local), p + r * Vector3::Scale(s, local));
-    ExpectNear(m.MultiplyVector(local), r * Vector3::Scale(s, local));
+    ExpectNear(m.MapPoint(local), p + r * Vector3::Scale(s, local));
+    ExpectNear(m.MapVector(local), r * Vector3::Scale(s, local));
     EXPECT_TRUE((m * m.inverse()).isIdentity());
-    ExpectNear(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(local)), local);
-    ExpectNear(m.lossyScale(), s);
+    ExpectNear(m.inverse().MapPoint(m.MapPoint(local)), local);
+    ExpectNear(m.worldScale(), s);
     ExpectSameRotation(m.rotation(), r);
     EXPECT_EQ(m.transpose().transpose(), m);
     EXPECT_NEAR(Matrix4x4::Scale({2, 3, 4}).determinant(), 24.0f, kTol);
@@ -133,13 +133,13 @@ TEST(MathMatrix, TrsInverseAndPoints) {
 TEST(MathMatrix, ProjectionsAndLookAt) {
     Matrix4x4 persp = Matrix4x4::Perspective(90, 1, 1, 100);
     // A point on the near plane maps to clip z -1, one on the far plane to +1 (camera looks down -Z).
-    EXPECT_NEAR(persp.MultiplyPoint({0, 0, -1}).z, -1.0f, kTol);
-    EXPECT_NEAR(persp.MultiplyPoint({0, 0, -100}).z, 1.0f, kTol);
-    EXPECT_NEAR(persp.MultiplyPoint({1, 0, -1}).x, 1.0f, kTol);
+    EXPECT_NEAR(persp.ProjectPoint({0, 0, -1}).z, -1.0f, kTol);
+    EXPECT_NEAR(persp.ProjectPoint({0, 0, -100}).z, 1.0f, kTol);
+    EXPECT_NEAR(persp.ProjectPoint({1, 0, -1}).x, 1.0f, kTol);
     Matrix4x4 ortho = Matrix4x4::Ortho(-2, 2, -1, 1, 0, 10);
-    ExpectNear(ortho.MultiplyPoint({2, 1, -10}), {1, 1, 1});
+    ExpectNear(ortho.ProjectPoint({2, 1, -10}), {1, 1, 1});
     Matrix4x4 look = Matrix4x4::LookAt({0, 0, 0}, {10, 0, 0}, Vector3::up());
-    ExpectNear(look.MultiplyVector(Vector3::forward()), Vector3::right());
+    ExpectNear(look.MapVector(Vector3::forward()), Vector3::right());
 }
 
 TEST(MathColor, EightBitChannelsRoundHalfToEven) {
@@ -156,14 +156,14 @@ TEST(MathColor, EightBitChannelsRoundHalfToEven) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(Color32::ToByte(c.in), c.out);
-        EXPECT_EQ(Color32(Color(c.in, c.in, c.in, c.in)).a, c.out);
+        EXPECT_EQ(Rgba8::ToByte(c.in), c.out);
+        EXPECT_EQ(Rgba8(Color(c.in, c.in, c.in, c.in)).a, c.out);
     }
-    Color back = Color32(255, 0, 51, 255);
+    Color back = Rgba8(255, 0, 51, 255);
     EXPECT_EQ(back, Color(1, 0, 0.2f, 1));
 }
 
-TEST(MathMathf, ScalarHelpers) {
+TEST(MathUtilTest, ScalarHelpers) {
     struct RoundCase {
         float in;
         int out;
@@ -172,26 +172,26 @@ TEST(MathMathf, ScalarHelpers) {
                                 {1.49f, 1},  {1e20f, 2147483647},       {-1e20f, -2147483647 - 1},
                                 {std::numeric_limits<float>::quiet_NaN(), 0},
                                 {std::numeric_limits<float>::infinity(), 2147483647}};
-    for (const auto& c : rounds) EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
-    EXPECT_EQ(Mathf::Repeat(-1, 360), 359);
-    EXPECT_EQ(Mathf::Repeat(5, 0), 0);
-    EXPECT_EQ(Mathf::PingPong(3, 2), 1);
-    EXPECT_EQ(Mathf::DeltaAngle(350, 10), 20);
-    EXPECT_EQ(Mathf::DeltaAngle(10, 350), -20);
-    EXPECT_EQ(Mathf::InverseLerp(3, 3, 7), 0);
-    EXPECT_EQ(Mathf::InverseLerp(0, 10, 5), 0.5f);
-    EXPECT_EQ(Mathf::Clamp01(2), 1);
-    EXPECT_EQ(Mathf::Lerp(0, 10, 2), 10);
-    EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
-    EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
-    EXPECT_EQ(Mathf::NextPowerOfTwo(33), 64);
+    for (const auto& c : rounds) EXPECT_EQ(MathUtil::RoundInt(c.in), c.out) << c.in;
+    EXPECT_EQ(MathUtil::Wrap(-1, 360), 359);
+    EXPECT_EQ(MathUtil::Wrap(5, 0), 0);
+    EXPECT_EQ(MathUtil::Bounce(3, 2), 1);
+    EXPECT_EQ(MathUtil::AngleDiff(350, 10), 20);
+    EXPECT_EQ(MathUtil::AngleDiff(10, 350), -20);
+    EXPECT_EQ(MathUtil::Fraction(3, 3, 7), 0);
+    EXPECT_EQ(MathUtil::Fraction(0, 10, 5), 0.5f);
+    EXPECT_EQ(MathUtil::Clamp01(2), 1);
+    EXPECT_EQ(MathUtil::Lerp(0, 10, 2), 10);
+    EXPECT_TRUE(MathUtil::NearlyEqual(1.0f, 1.0f + 1e-7f));
+    EXPECT_FALSE(MathUtil::NearlyEqual(1.0f, 1.001f));
+    EXPECT_EQ(MathUtil::PowerOfTwoAbove(33), 64);
 }
 
-TEST(MathMathf, SmoothDampIsCriticallyDampedAndNeverOvershoots) {
+TEST(MathUtilTest, SpringIsCriticallyDampedAndNeverOvershoots) {
     float v = 0, x = 0;
     float prev = 0;
     for (int i = 0; i < 200; ++i) {
-        x = Mathf::SmoothDamp(x, 10, v, 0.3f, 1.0f / 30);
+        x = MathUtil::Spring(x, 10, v, 0.3f, 1.0f / 30);
         EXPECT_LE(x, 10.0f);
         EXPECT_GE(x, prev);
         prev = x;
@@ -199,14 +199,14 @@ TEST(MathMathf, SmoothDampIsCriticallyDampedAndNeverOvershoots) {
     EXPECT_NEAR(x, 10.0f, 1e-3f);
     // No time passing leaves everything alone (and never divides by zero).
     float vel = 3;
-    EXPECT_EQ(Mathf::SmoothDamp(1, 10, vel, 0.3f, 0.0f), 1.0f);
+    EXPECT_EQ(MathUtil::Spring(1, 10, vel, 0.3f, 0.0f), 1.0f);
     EXPECT_EQ(vel, 3.0f);
     // Speed limit.
     float v2 = 0;
-    float moved = Mathf::SmoothDamp(0, 100, v2, 1.0f, 5.0f, 0.1f);
+    float moved = MathUtil::Spring(0, 100, v2, 1.0f, 5.0f, 0.1f);
     EXPECT_LE(moved, 0.5f + 1e-4f);
     Vector3 vv;
-    Vector3 p = Vector3::SmoothDamp({0, 0, 0}, {10, 0, 0}, vv, 0.1f, 10.0f);
+    Vector3 p = Vector3::Spring({0, 0, 0}, {10, 0, 0}, vv, 0.1f, 10.0f);
     EXPECT_LE(p.x, 10.0f);
     EXPECT_NEAR(p.x, 10.0f, 1e-2f);
 }
@@ -216,12 +216,12 @@ TEST(MathVector, Basics) {
     EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 0, 1}), 90.0f, kTol);
     EXPECT_EQ(Vector3::Angle({0, 0, 0}, {1, 0, 0}), 0.0f);
     EXPECT_EQ(Vector3::Normalize({0, 0, 0}), Vector3::zero());
-    EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), Vector3(3, 0, 0));
-    EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), Vector3(1, 0, 0));
+    EXPECT_EQ(Vector3::StepToward({0, 0, 0}, {10, 0, 0}, 3), Vector3(3, 0, 0));
+    EXPECT_EQ(Vector3::StepToward({0, 0, 0}, {1, 0, 0}, 3), Vector3(1, 0, 0));
     EXPECT_NEAR(Vector3::SignedAngle({0, 0, 1}, {1, 0, 0}, Vector3::up()), 90.0f, kTol);
     EXPECT_NEAR(Vector2::SignedAngle({1, 0}, {0, 1}), 90.0f, kTol);
     EXPECT_EQ(Vector3::Lerp({0, 0, 0}, {10, 10, 10}, 0.5f), Vector3(5, 5, 5));
-    EXPECT_EQ(Vector2Int(2147483647, 0) + Vector2Int(1, 0), Vector2Int(-2147483647 - 1, 0));
+    EXPECT_EQ(Int2(2147483647, 0) + Int2(1, 0), Int2(-2147483647 - 1, 0));
 }
 
 TEST(MathShapes, RectBoundsPlaneRay) {
@@ -231,16 +231,16 @@ TEST(MathShapes, RectBoundsPlaneRay) {
     EXPECT_TRUE(r.Overlaps(Rect(9, 4, 5, 5)));
     Bounds b({0, 0, 0}, {2, 2, 2});
     float d = 0;
-    EXPECT_TRUE(b.IntersectRay(Ray({0, 0, -5}, {0, 0, 1}), d));
+    EXPECT_TRUE(b.HitBy(Ray({0, 0, -5}, {0, 0, 1}), d));
     EXPECT_NEAR(d, 4.0f, kTol);
-    EXPECT_FALSE(b.IntersectRay(Ray({0, 5, -5}, {0, 0, 1})));
-    b.Encapsulate({5, 0, 0});
+    EXPECT_FALSE(b.HitBy(Ray({0, 5, -5}, {0, 0, 1})));
+    b.Grow({5, 0, 0});
     EXPECT_EQ(b.max(), Vector3(5, 1, 1));
     Plane ground(Vector3::up(), Vector3::zero());
-    EXPECT_TRUE(ground.Raycast(Ray({0, 10, 0}, {0, -1, 0}), d));
+    EXPECT_TRUE(ground.Hit(Ray({0, 10, 0}, {0, -1, 0}), d));
     EXPECT_NEAR(d, 10.0f, kTol);
-    EXPECT_FALSE(ground.Raycast(Ray({0, 10, 0}, {1, 0, 0}), d));
-    EXPECT_NEAR(ground.GetDistanceToPoint({3, -2, 1}), -2.0f, kTol);
+    EXPECT_FALSE(ground.Hit(Ray({0, 10, 0}, {1, 0, 0}), d));
+    EXPECT_NEAR(ground.SignedDistance({3, -2, 1}), -2.0f, kTol);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "engine/base/log.h"
 #include "engine/math/quaternion.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/world.h"
 #include "engine/object/transform.h"
 #include "engine/physics/collider.h"
@@ -43,10 +43,10 @@ struct Dice {
     float operator()(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen() >> 8) / 16777216.0f; }
 };
 
-GameObject* Place(const char* name, Vector3 position, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
-    GameObject* go = GameObject::Create(name);
+SceneObject* Place(const char* name, Vector3 position, Vector3 euler = {}, Vector3 scale = {1, 1, 1}) {
+    SceneObject* go = SceneObject::Create(name);
     go->transform()->set_position(position);
-    go->transform()->set_eulerAngles(euler);
+    go->transform()->set_euler(euler);
     go->transform()->set_localScale(scale);
     return go;
 }
@@ -133,8 +133,8 @@ TEST_F(PhysicsTest, RayMeetsEachShapeWhereTheClosedFormSays) {
         {"box turned 45 degrees, met on a slanted face", Shape<BoxCollider>({0, 0, 5}, {0, 45, 0}), {0.1f, 0, 0},
          {0, 0, 1}, inf, true, 5.0f - std::sqrt(0.5f) + 0.1f, {0.70710678f, 0, -0.70710678f}},
         {"box under a scaled parent", [] {
-             GameObject* parent = Place("p", {0, 0, 0}, {}, {1, 1, 3});
-             GameObject* child = GameObject::Create("s");
+             SceneObject* parent = Place("p", {0, 0, 0}, {}, {1, 1, 3});
+             SceneObject* child = SceneObject::Create("s");
              child->transform()->SetParent(parent->transform(), false);
              child->transform()->set_localPosition({0, 0, 2});
              child->AddComponent<BoxCollider>();
@@ -181,7 +181,7 @@ TEST_F(PhysicsTest, RayMeetsEachShapeWhereTheClosedFormSays) {
         if (c.hit) {
             EXPECT_NEAR(hit->distance, c.distance, kTol);
             EXPECT_TRUE(Near(hit->normal, c.normal));
-            EXPECT_TRUE(Near(hit->point, ray.GetPoint(c.distance)));
+            EXPECT_TRUE(Near(hit->point, ray.At(c.distance)));
             EXPECT_EQ(hit->collider->name(), "s");
         }
         detail::World::Get().Reset();
@@ -200,13 +200,13 @@ TEST_F(PhysicsTest, MeshHitNamesItsTriangle) {
 // ---- Which colliders a cast looks at
 
 TEST_F(PhysicsTest, MasksTriggersAndLiveness) {
-    GameObject* a = Place("A", {0, 0, 5});
+    SceneObject* a = Place("A", {0, 0, 5});
     a->AddComponent<BoxCollider>();
-    GameObject* b = Place("B", {0, 0, 3});
+    SceneObject* b = Place("B", {0, 0, 3});
     b->set_layer(3);
     auto* trigger = b->AddComponent<BoxCollider>();
     trigger->set_trigger(true);
-    GameObject* c = Place("C", {0, 0, 1});
+    SceneObject* c = Place("C", {0, 0, 1});
     c->set_layer(2);  // left out of the default mask
     c->AddComponent<SphereCollider>();
     const Ray ray({0, 0, 0}, Vector3::forward());
@@ -247,7 +247,7 @@ TEST_F(PhysicsTest, MasksTriggersAndLiveness) {
     EXPECT_FALSE(physics::CastRay(ray));
     a->SetActive(true);
     trigger->set_enabled(true);
-    Object::DestroyImmediate(trigger);
+    Object::DestroyNow(trigger);
     EXPECT_EQ(physics::CastRay(ray)->collider->name(), "A");
 }
 
@@ -412,7 +412,7 @@ std::optional<double> WorldBruteForce(const CollisionMesh& mesh, const Matrix4x4
     for (std::size_t i = 0; i < mesh.triangleCount(); ++i) {
         Vector3 a, b, c;
         mesh.Triangle(i, a, b, c);
-        Vec A(toWorld.MultiplyPoint3x4(a)), B(toWorld.MultiplyPoint3x4(b)), C(toWorld.MultiplyPoint3x4(c));
+        Vec A(toWorld.MapPoint(a)), B(toWorld.MapPoint(b)), C(toWorld.MapPoint(c));
         Vec e1 = B - A, e2 = C - A, p = Cross(D, e2);
         double det = Dot(e1, p);
         if (!(det > 0)) continue;  // front faces only (no mirroring in this test)
@@ -430,18 +430,18 @@ std::optional<double> WorldBruteForce(const CollisionMesh& mesh, const Matrix4x4
 
 TEST_F(PhysicsTest, MeshColliderUnderATransformAgreesWithWorldTriangles) {
     auto mesh = Terrain(20, 3);
-    GameObject* parent = Place("p", {3, -2, 1}, {10, 30, 0}, {1.5f, 1, 1});
-    GameObject* go = GameObject::Create("terrain");
+    SceneObject* parent = Place("p", {3, -2, 1}, {10, 30, 0}, {1.5f, 1, 1});
+    SceneObject* go = SceneObject::Create("terrain");
     go->transform()->SetParent(parent->transform(), false);
-    go->transform()->set_localEulerAngles({0, -20, 5});
+    go->transform()->set_localEuler({0, -20, 5});
     go->transform()->set_localScale({0.5f, 2, 1});
     auto* collider = go->AddComponent<MeshCollider>();
     collider->set_mesh(mesh);
-    Matrix4x4 toWorld = go->transform()->localToWorldMatrix();
+    Matrix4x4 toWorld = go->transform()->localToWorld();
     Dice dice;
     int hits = 0;
     for (int i = 0; i < 1500; ++i) {
-        Vector3 target = toWorld.MultiplyPoint3x4({dice(0, 20), dice(0, 4), dice(0, 20)});
+        Vector3 target = toWorld.MapPoint({dice(0, 20), dice(0, 4), dice(0, 20)});
         Vector3 o = target + Vector3{dice(-10, 10), dice(5, 15), dice(-10, 10)};
         Vector3 d = target - o + Vector3{dice(-1, 1), dice(-1, 1), dice(-1, 1)};
         auto hit = collider->CastRay(Ray(o, d), physics::kNoLimit);
@@ -456,14 +456,14 @@ TEST_F(PhysicsTest, MeshColliderUnderATransformAgreesWithWorldTriangles) {
 
 TEST_F(PhysicsTest, MeshSphereSweepAgreesWithEveryTriangle) {
     auto mesh = Terrain(16, 11);
-    GameObject* go = Place("terrain", {1, 0, -2}, {0, 15, 0}, {1, 1.5f, 0.8f});
+    SceneObject* go = Place("terrain", {1, 0, -2}, {0, 15, 0}, {1, 1.5f, 0.8f});
     auto* collider = go->AddComponent<MeshCollider>();
     collider->set_mesh(mesh);
-    Matrix4x4 toWorld = go->transform()->localToWorldMatrix();
+    Matrix4x4 toWorld = go->transform()->localToWorld();
     Dice dice;
     for (int i = 0; i < 300; ++i) {
         float r = dice(0.1f, 1.5f);
-        Vector3 o = toWorld.MultiplyPoint3x4({dice(0, 16), dice(8, 12), dice(0, 16)});
+        Vector3 o = toWorld.MapPoint({dice(0, 16), dice(8, 12), dice(0, 16)});
         Vector3 d{dice(-0.5f, 0.5f), -1, dice(-0.5f, 0.5f)};
         auto hit = collider->CastSphere(Ray(o, d), r, physics::kNoLimit);
         using namespace detail::phys;
@@ -472,8 +472,8 @@ TEST_F(PhysicsTest, MeshSphereSweepAgreesWithEveryTriangle) {
         for (std::size_t k = 0; k < mesh->triangleCount(); ++k) {
             Vector3 a, b, c;
             mesh->Triangle(k, a, b, c);
-            auto e = RayRoundedTriangle(O, D, Vec(toWorld.MultiplyPoint3x4(a)), Vec(toWorld.MultiplyPoint3x4(b)),
-                                        Vec(toWorld.MultiplyPoint3x4(c)), r, false);
+            auto e = RayRoundedTriangle(O, D, Vec(toWorld.MapPoint(a)), Vec(toWorld.MapPoint(b)),
+                                        Vec(toWorld.MapPoint(c)), r, false);
             if (e && (!best || e->t < *best)) best = e->t;
         }
         ASSERT_EQ(hit.has_value(), best.has_value()) << i;
@@ -489,7 +489,7 @@ TEST_F(PhysicsTest, MalformedMeshIsRefusedAndEmpty) {
     EXPECT_EQ(bad->triangleCount(), 0u);
     auto outOfRange = CollisionMesh::Create({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3});
     EXPECT_EQ(outOfRange->triangleCount(), 0u);
-    EXPECT_EQ(log.Count(LogType::Error), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     EXPECT_FALSE(outOfRange->CastRay({0, 1, 0}, {0, -1, 0}, 10, true));
     Place("s", {0, 0, 0})->AddComponent<MeshCollider>();  // no mesh at all
     EXPECT_FALSE(physics::CastRay(Ray({0, 1, 0}, Vector3::down())));
@@ -519,7 +519,7 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
         LogCapture log;
         LayerNames::Set(32, "Nowhere");
         LayerNames::Set(-1, "Nowhere");
-        EXPECT_EQ(log.Count(LogType::Error), 2u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     }
     EXPECT_EQ(LayerNames::IndexOf("Nowhere"), -1);
     LayerNames::Set(9, "");
@@ -530,7 +530,7 @@ TEST_F(PhysicsTest, LayerNamesAndMasks) {
 
     // A cast on a named layer, as the ground queries make it.
     LayerNames::Set(8, "Terrain");
-    GameObject* ground = Place("ground", {0, 0, 0});
+    SceneObject* ground = Place("ground", {0, 0, 0});
     ground->set_layer(LayerNames::IndexOf("Terrain"));
     ground->AddComponent<PlaneCollider>();
     Place("roof", {0, 5, 0})->AddComponent<BoxCollider>();
@@ -611,7 +611,7 @@ TEST_F(PhysicsTest, TriggerOverlapsFollowTheShapes) {
     for (const OverlapCase& c : cases) {
         SCOPED_TRACE(c.name);
         Collider* a = c.first();
-        a->gameObject()->AddComponent<RigidBody>();
+        a->sceneObject()->AddComponent<RigidBody>();
         Collider* b = c.second();
         b->set_trigger(true);
         physics::RunTriggerPass();
@@ -625,7 +625,7 @@ TEST_F(PhysicsTest, TriggerOverlapsFollowTheShapes) {
 
 std::vector<std::string> g_heard;
 
-class Ear : public Behaviour, public TriggerListener {
+class Ear : public LiveComponent, public TriggerListener {
 public:
     void OnTriggerEntered(Collider& other) override { Note("enter", other); }
     void OnTriggerStaying(Collider& other) override { Note("stay", other); }
@@ -636,7 +636,7 @@ public:
 private:
     void Note(const char* what, Collider& other) {
         g_heard.push_back(name() + " " + what + " " + other.name());
-        deltaSeen = Time::deltaTime();
+        deltaSeen = Time::frameTime();
         if (onStay && std::string(what) == "stay") onStay(other);
     }
 };
@@ -659,13 +659,13 @@ protected:
     // One frame of exactly one fixed step; what was heard in it.
     std::vector<std::string> Step() {
         g_heard.clear();
-        player.Step(Time::fixedDeltaTime());
+        player.Step(Time::fixedStepTime());
         return g_heard;
     }
     void MoveTo(Vector3 p) { mover->transform()->set_position(p); }
 
-    GameObject* volume;
-    GameObject* mover;
+    SceneObject* volume;
+    SceneObject* mover;
     SphereCollider* moverShape;
     Ear* volumeEar;
     Ear* moverEar;
@@ -692,21 +692,21 @@ TEST_F(TriggerTest, EventsComeOnlyInFixedStepsAndReadTheFixedStepTime) {
     EXPECT_EQ(g_heard, Heard{});
     player.Step(0.05f);  // 0.06 s banked: three steps
     EXPECT_EQ(g_heard, (Heard{"V enter M", "M enter V", "V stay M", "M stay V", "V stay M", "M stay V"}));
-    EXPECT_FLOAT_EQ(volumeEar->deltaSeen, Time::fixedDeltaTime());
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);  // outside the step, the frame's time again
+    EXPECT_FLOAT_EQ(volumeEar->deltaSeen, Time::fixedStepTime());
+    EXPECT_FLOAT_EQ(Time::frameTime(), 0.05f);  // outside the step, the frame's time again
 }
 
 TEST_F(PhysicsTest, FrameTimeInsideAFixedStepIsTheStep) {
-    struct Clock : Behaviour {
+    struct Clock : LiveComponent {
         std::vector<float> fixed, frame;
-        void FixedUpdate() override { fixed.push_back(Time::deltaTime()); }
-        void Update() override { frame.push_back(Time::deltaTime()); }
+        void FixedUpdate() override { fixed.push_back(Time::frameTime()); }
+        void Update() override { frame.push_back(Time::frameTime()); }
     };
     std::vector<float> hook;
-    ScopedPhaseHook physicsHook(Phase::Physics, [&] { hook.push_back(Time::deltaTime()); });
-    auto* clock = GameObject::Create("clock")->AddComponent<Clock>();
-    Time::set_fixedDeltaTime(0.025f);
-    player.Step(0.0f);  // starts the behaviour
+    ScopedPhaseHook physicsHook(Phase::Physics, [&] { hook.push_back(Time::frameTime()); });
+    auto* clock = SceneObject::Create("clock")->AddComponent<Clock>();
+    Time::set_fixedStepTime(0.025f);
+    player.Step(0.0f);  // starts the component
     player.Step(0.06f);
     EXPECT_EQ(clock->fixed, (std::vector<float>{0.025f, 0.025f}));
     EXPECT_EQ(hook, (std::vector<float>{0.025f, 0.025f}));
@@ -744,7 +744,7 @@ TEST_F(TriggerTest, DestroyDuringStayEndsThePairSilently) {
 TEST_F(TriggerTest, DestroyNowFromAStayCallbackSkipsTheRestOfThatPair) {
     MoveTo({0, 0, 0});
     Step();
-    volumeEar->onStay = [](Collider& other) { Object::DestroyImmediate(other.gameObject()); };
+    volumeEar->onStay = [](Collider& other) { Object::DestroyNow(other.sceneObject()); };
     EXPECT_EQ(Step(), (Heard{"V stay M"}));
     volumeEar->onStay = nullptr;
     EXPECT_EQ(Step(), Heard{});
@@ -756,19 +756,19 @@ TEST_F(TriggerTest, ThrowingListenerDoesNotStopThePass) {
     volumeEar->onStay = [](Collider&) { throw std::runtime_error("listener failed"); };
     LogCapture log;
     EXPECT_EQ(Step(), (Heard{"V stay M", "M stay V"}));
-    EXPECT_TRUE(log.Contains(LogType::Exception, "listener failed"));
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "listener failed"));
 }
 
 TEST_F(TriggerTest, BodiesDecideWhichPairsCount) {
     // No body on either side: nothing.
-    Object::DestroyImmediate(volume->GetComponent<RigidBody>());
+    Object::DestroyNow(volume->GetComponent<RigidBody>());
     MoveTo({0, 0, 0});
     EXPECT_EQ(Step(), Heard{});
     // The body on the other side works as well.
     mover->AddComponent<RigidBody>();
     EXPECT_EQ(Step(), (Heard{"V enter M", "M enter V"}));
     // A collider on a child of the body's object: the body's object hears it too.
-    GameObject* arm = GameObject::Create("arm");
+    SceneObject* arm = SceneObject::Create("arm");
     arm->transform()->SetParent(mover->transform(), false);
     auto* armBox = arm->AddComponent<BoxCollider>();
     armBox->set_trigger(true);
@@ -786,22 +786,22 @@ TEST_F(TriggerTest, DisabledListenerHearsNothing) {
 
 TEST_F(PhysicsTest, FlatTriggersMeetFlatColliders) {
     g_heard.clear();
-    GameObject* zone = Place("Z", {0, 0, 0});
+    SceneObject* zone = Place("Z", {0, 0, 0});
     zone->AddComponent<RectCollider>()->set_trigger(true);
     zone->AddComponent<RigidBody>();
     zone->AddComponent<Ear>();
-    GameObject* ball = Place("B", {0.8f, 0, 3});  // z plays no part in 2D
+    SceneObject* ball = Place("B", {0.8f, 0, 3});  // z plays no part in 2D
     ball->AddComponent<CircleCollider>();
     Place("S", {0, 0, 0})->AddComponent<SphereCollider>();  // 3D, in the same place
-    player.Step(Time::fixedDeltaTime());
+    player.Step(Time::fixedStepTime());
     EXPECT_EQ(g_heard, (std::vector<std::string>{"Z enter B"}));
 }
 
 TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouch) {
-    GameObject* body = Place("body", {0, 0, 0});
+    SceneObject* body = Place("body", {0, 0, 0});
     body->AddComponent<RigidBody>();
     body->AddComponent<BoxCollider>()->set_trigger(true);
-    GameObject* part = GameObject::Create("part");
+    SceneObject* part = SceneObject::Create("part");
     part->transform()->SetParent(body->transform(), false);
     part->AddComponent<SphereCollider>();
     physics::RunTriggerPass();

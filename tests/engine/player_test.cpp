@@ -9,9 +9,9 @@
 #include "engine/device/application.h"
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
-#include "engine/runtime/async_operation.h"
+#include "engine/runtime/pending_operation.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/routine.h"
@@ -24,7 +24,7 @@ std::vector<std::string> g_log;
 
 void Note(std::string s) { g_log.push_back(std::move(s)); }
 
-class FrameRecorder : public Behaviour {
+class FrameRecorder : public LiveComponent {
 public:
     void Start() override { Note(name() + ".Start"); }
     void FixedUpdate() override { Note(name() + ".FixedUpdate"); }
@@ -41,25 +41,25 @@ protected:
     Player player;
 };
 
-Routine Waits(std::string tag, YieldInstruction first) {
+Routine Waits(std::string tag, RoutineWait first) {
     Note(tag + ".begin");
     co_await std::move(first);
     Note(tag + ".resumed");
 }
 
 TEST_F(PlayerTest, OneFrameRunsThePhasesInOrder) {
-    GameObject* a = GameObject::Create("A");
+    SceneObject* a = SceneObject::Create("A");
     auto* ra = a->AddComponent<FrameRecorder>();
-    GameObject::Create("B")->AddComponent<FrameRecorder>();
+    SceneObject::Create("B")->AddComponent<FrameRecorder>();
     std::vector<ScopedPhaseHook> hooks;
     for (auto [phase, name] : {std::pair{Phase::Render, "Render"}, std::pair{Phase::Physics, "Physics"},
                                std::pair{Phase::UIGraphic, "UIGraphic"}, std::pair{Phase::Animation, "Animation"},
                                std::pair{Phase::UILayout, "UILayout"}})
         hooks.emplace_back(phase, [n = std::string(name)] { Note(n); });
 
-    player.Step(0.02f);  // first frame: Start comes after the fixed step, which skips unstarted behaviours
-    ra->StartCoroutine(Waits("next", NextFrame{}));
-    ra->StartCoroutine(Waits("end", EndOfFrame{}));
+    player.Step(0.02f);  // first frame: Start comes after the fixed step, which skips unstarted components
+    ra->StartRoutine(Waits("next", NextFrame{}));
+    ra->StartRoutine(Waits("end", EndOfFrame{}));
     MainThread::Post([] { Note("posted"); });
     g_log.clear();
 
@@ -78,13 +78,13 @@ TEST_F(PlayerTest, OneFrameRunsThePhasesInOrder) {
 }
 
 TEST_F(PlayerTest, FirstFrameStartsBeforeUpdate) {
-    GameObject::Create("A")->AddComponent<FrameRecorder>();
+    SceneObject::Create("A")->AddComponent<FrameRecorder>();
     player.Step(0.02f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(PlayerTest, FixedStepsFollowScaledTime) {
-    GameObject::Create("A")->AddComponent<FrameRecorder>();
+    SceneObject::Create("A")->AddComponent<FrameRecorder>();
     player.Step(0.02f);
     auto fixedCount = [] { return std::count(g_log.begin(), g_log.end(), "A.FixedUpdate"); };
     g_log.clear();
@@ -94,51 +94,51 @@ TEST_F(PlayerTest, FixedStepsFollowScaledTime) {
     player.Step(0.01f);  // the carried 0.01 completes one
     EXPECT_EQ(fixedCount(), 1);
     g_log.clear();
-    Time::set_timeScale(0.0f);
+    Time::set_scale(0.0f);
     player.Step(0.1f);
     EXPECT_EQ(fixedCount(), 0);
-    EXPECT_EQ(Time::deltaTime(), 0.0f);
-    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
-    Time::set_timeScale(2.0f);
+    EXPECT_EQ(Time::frameTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledFrameTime(), 0.1f);
+    Time::set_scale(2.0f);
     g_log.clear();
     player.Step(0.02f);
     EXPECT_EQ(fixedCount(), 2);
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.04f);
-    EXPECT_NEAR(Time::time(), 0.02f + 0.05f + 0.01f + 0.04f, 1e-5f);
-    EXPECT_NEAR(Time::unscaledTime(), 0.02f + 0.05f + 0.01f + 0.1f + 0.02f, 1e-5f);
-    EXPECT_EQ(Time::frameCount(), 5);
+    EXPECT_FLOAT_EQ(Time::frameTime(), 0.04f);
+    EXPECT_NEAR(Time::scaledElapsed(), 0.02f + 0.05f + 0.01f + 0.04f, 1e-5f);
+    EXPECT_NEAR(Time::unscaledElapsed(), 0.02f + 0.05f + 0.01f + 0.1f + 0.02f, 1e-5f);
+    EXPECT_EQ(Time::frameNumber(), 5);
     // Refused values leave the scale alone; bad deltas count as 0.
-    Time::set_timeScale(-1.0f);
-    Time::set_timeScale(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(Time::timeScale(), 2.0f);
+    Time::set_scale(-1.0f);
+    Time::set_scale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Time::scale(), 2.0f);
     player.Step(std::numeric_limits<float>::infinity());
-    EXPECT_EQ(Time::unscaledDeltaTime(), 0.0f);
-    // A long stall catches up at most maximumDeltaTime of fixed steps.
-    Time::set_timeScale(1.0f);
+    EXPECT_EQ(Time::unscaledFrameTime(), 0.0f);
+    // A long stall catches up at most maxCatchUp of fixed steps.
+    Time::set_scale(1.0f);
     g_log.clear();
     player.Step(10.0f);
     EXPECT_LE(fixedCount(), 17);
 }
 
-class Thrower : public Behaviour {
+class Thrower : public LiveComponent {
 public:
-    void Update() override { throw ArgumentException("bad update", "at Thrower.Update"); }
+    void Update() override { throw ArgumentError("bad update", "at Thrower.Update"); }
     void LateUpdate() override { throw 7; }
 };
 
 TEST_F(PlayerTest, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {
-    GameObject::Create("T")->AddComponent<Thrower>();
-    GameObject::Create("A")->AddComponent<FrameRecorder>();
+    SceneObject::Create("T")->AddComponent<Thrower>();
+    SceneObject::Create("A")->AddComponent<FrameRecorder>();
     ScopedPhaseHook hook(Phase::Render, [] { throw std::runtime_error("render broke"); });
     ScopedPhaseHook after(Phase::Render, [] { Note("Render2"); });
     LogCapture log;
     player.Step(0.02f);
     EXPECT_EQ(g_log, (std::vector<std::string>{"A.Start", "A.Update", "A.LateUpdate", "Render2"}));
     auto messages = log.Messages();
-    ASSERT_EQ(log.Count(LogType::Exception), 3u);
+    ASSERT_EQ(log.Count(LogLevel::Exception), 3u);
     EXPECT_EQ(messages[0].text, "bad update");
     EXPECT_EQ(messages[0].stack, "at Thrower.Update");
-    EXPECT_TRUE(log.Contains(LogType::Exception, "render broke"));
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "render broke"));
 }
 
 TEST_F(PlayerTest, PhaseHooksCanBeRemoved) {
@@ -151,8 +151,8 @@ TEST_F(PlayerTest, PhaseHooksCanBeRemoved) {
 }
 
 TEST_F(PlayerTest, ApplicationNoticesAndQuit) {
-    GameObject::Create("A")->AddComponent<FrameRecorder>();
-    GameObject* off = GameObject::Create("Off");
+    SceneObject::Create("A")->AddComponent<FrameRecorder>();
+    SceneObject* off = SceneObject::Create("Off");
     off->AddComponent<FrameRecorder>();
     off->SetActive(false);
     player.Step(0.02f);
@@ -162,17 +162,17 @@ TEST_F(PlayerTest, ApplicationNoticesAndQuit) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"A.Pause1", "A.Focus0"}));
     g_log.clear();
 
-    struct Quitter : Behaviour {
+    struct Quitter : LiveComponent {
         void Update() override { Application::Quit(); }
     };
-    GameObject::Create("Q")->AddComponent<Quitter>();
+    SceneObject::Create("Q")->AddComponent<Quitter>();
     player.Step(0.02f);  // Q starts, asks to quit; the frame ends first
     EXPECT_TRUE(player.hasQuit());
     EXPECT_EQ(g_log.back(), "A.Quit");
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A.Quit"), 1);
-    int frames = Time::frameCount();
+    int frames = Time::frameNumber();
     player.Step(0.02f);  // frames after quit do nothing
-    EXPECT_EQ(Time::frameCount(), frames);
+    EXPECT_EQ(Time::frameNumber(), frames);
     player.Quit();
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A.Quit"), 1);
 }
@@ -214,10 +214,10 @@ TEST_F(PlayerTest, TimeIsReadableFromAnotherThreadAndTheClockIsInjectable) {
     ManualClock clock(100.0);
     Time::SetClockSource(&clock);
     clock.Advance(2.5);
-    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 2.5f);
+    EXPECT_FLOAT_EQ(Time::clockSeconds(), 2.5f);
     player.Step(0.02f);
     int seen = 0;
-    std::thread([&] { seen = Time::frameCount(); }).join();
+    std::thread([&] { seen = Time::frameNumber(); }).join();
     EXPECT_EQ(seen, 1);
     Time::SetClockSource(nullptr);
 }

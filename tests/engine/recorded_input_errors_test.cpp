@@ -17,7 +17,7 @@ TEST(RecordedInput, AFolderIsUnreadable) {
     std::filesystem::create_directories(dir);
     LogCapture log;
     EXPECT_EQ(RecordedInputSource::Load(dir.string()), nullptr);
-    EXPECT_TRUE(log.Contains(LogType::Error, "cannot be read: it is a folder"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read: it is a folder"));
     std::filesystem::remove_all(dir);
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/device/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
@@ -21,7 +21,7 @@ protected:
         AssetStore::Clear();
     }
     Camera* MakeCamera(const char* name = "Camera", const char* tag = nullptr) {
-        GameObject* go = GameObject::Create(name);
+        SceneObject* go = SceneObject::Create(name);
         if (tag) go->set_tag(tag);
         return go->AddComponent<Camera>();
     }
@@ -52,14 +52,14 @@ TEST_P(RoundTrip, WorldToScreenToWorldAndTheRayThroughTheScreenPoint) {
     cam->set_orthographicSize(4.0f);
     cam->set_fieldOfView(50.0f);
     cam->transform()->set_position(c.position);
-    cam->transform()->set_eulerAngles(c.euler);
+    cam->transform()->set_euler(c.euler);
     cam->set_viewport(c.viewport);
     if (c.targetSize) cam->set_target(AssetStore::Create<RenderTexture>(c.targetSize, c.targetSize / 2));
 
     // Points spread in front of the camera, in its own frame.
     const Vector3 locals[] = {{0, 0, 5}, {1.5f, -0.5f, 3}, {-2, 1, 12}, {0.25f, 2, 40}, {-1, -1, 0.5f}};
     for (Vector3 local : locals) {
-        Vector3 world = cam->cameraToWorld().MultiplyPoint3x4(local);
+        Vector3 world = cam->cameraToWorld().MapPoint(local);
         Vector3 s = cam->WorldToScreen(world);
         EXPECT_NEAR(s.z, local.z, 1e-3f) << c.label;
         Vector3 back = cam->ScreenToWorld(s);
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(RenderCameraTest, ProjectionsPlaceKnownPointsWhereExpected) {
-    Screen::SetResolution(200, 100);
+    Screen::SetSize(200, 100);
     Camera* cam = MakeCamera();
     cam->set_fieldOfView(90.0f);  // tan(45) = 1: at depth d the view is 2d high and 4d wide
     EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
@@ -155,16 +155,16 @@ TEST_F(RenderCameraTest, TheMainCameraIsTheFirstEnabledOneTaggedMain) {
     first->set_enabled(false);
     EXPECT_EQ(Camera::Main(), second);
     first->set_enabled(true);
-    first->gameObject()->SetActive(false);
+    first->sceneObject()->SetActive(false);
     EXPECT_EQ(Camera::Main(), second);
-    first->gameObject()->SetActive(true);
+    first->sceneObject()->SetActive(true);
     EXPECT_EQ(Camera::Main(), first);
-    Object::DestroyImmediate(first->gameObject());
+    Object::DestroyNow(first->sceneObject());
     EXPECT_EQ(Camera::Main(), second);
-    untagged->gameObject()->set_tag("MainCamera");  // created before `second`
+    untagged->sceneObject()->set_tag("MainCamera");  // created before `second`
     EXPECT_EQ(Camera::Main(), untagged);
-    Object::DestroyImmediate(untagged->gameObject());
-    Object::DestroyImmediate(second->gameObject());
+    Object::DestroyNow(untagged->sceneObject());
+    Object::DestroyNow(second->sceneObject());
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
@@ -184,7 +184,7 @@ TEST_F(RenderCameraTest, DrawingOrderPutsTextureTargetsFirstThenByOrder) {
 }
 
 TEST_F(RenderCameraTest, PipelineSettingsDefaultsAndInstantiateCopiesCameras) {
-    GameObject* go = GameObject::Create("Cam");
+    SceneObject* go = SceneObject::Create("Cam");
     auto* cam = go->AddComponent<Camera>();
     auto* settings = go->AddComponent<CameraPipelineSettings>();
     EXPECT_FALSE(settings->postProcessing());
@@ -197,7 +197,7 @@ TEST_F(RenderCameraTest, PipelineSettingsDefaultsAndInstantiateCopiesCameras) {
     EXPECT_FALSE(cam->Sees(0));
     EXPECT_FALSE(cam->Sees(32));
 
-    GameObject* twin = Instantiate(go);
+    SceneObject* twin = Instantiate(go);
     auto* copy = twin->GetComponent<Camera>();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, cam);
@@ -206,7 +206,7 @@ TEST_F(RenderCameraTest, PipelineSettingsDefaultsAndInstantiateCopiesCameras) {
     ASSERT_NE(twin->GetComponent<CameraPipelineSettings>(), nullptr);
     EXPECT_FALSE(twin->GetComponent<CameraPipelineSettings>()->renderShadows());
     EXPECT_EQ(Camera::All(), (std::vector<Camera*>{cam, copy}));
-    Object::DestroyImmediate(twin);
+    Object::DestroyNow(twin);
     EXPECT_EQ(Camera::All(), (std::vector<Camera*>{cam}));
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/assets/asset_store.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/scene.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -186,7 +186,7 @@ TEST_F(RenderMaterialTest, CopiesAreIndependentObjectsWithEqualValues) {
     a->SetTag("RenderType", "Transparent");
     a->set_queue(2450);
     Material* b = Material::CreateCopy(*a);
-    EXPECT_NE(a->GetInstanceID(), b->GetInstanceID());
+    EXPECT_NE(a->instanceId(), b->instanceId());
     EXPECT_EQ(b->name(), "Hero");
     EXPECT_FLOAT_EQ(b->GetFloat("_Cutoff"), 0.3f);
     EXPECT_TRUE(b->IsKeywordEnabled("K"));
@@ -197,7 +197,7 @@ TEST_F(RenderMaterialTest, CopiesAreIndependentObjectsWithEqualValues) {
 }
 
 MeshRenderer* MakeRenderer(const char* name, std::vector<Material*> mats) {
-    GameObject* go = GameObject::Create(name);
+    SceneObject* go = SceneObject::Create(name);
     go->AddComponent<MeshFilter>()->set_mesh(Mesh::CreateQuad());
     auto* r = go->AddComponent<MeshRenderer>();
     r->set_sharedMaterials(mats);
@@ -238,7 +238,7 @@ TEST_F(RenderMaterialTest, OwnMaterialsAreCopiedOnceOnFirstAccess) {
     EXPECT_NE(again[1], third);
 
     // An instantiated copy of the object gets copies of its own, which outlive the original's.
-    GameObject* twin = Instantiate(r->gameObject());
+    SceneObject* twin = Instantiate(r->sceneObject());
     auto* twinRenderer = twin->GetComponent<MeshRenderer>();
     std::vector<Material*> twinMats = twinRenderer->sharedMaterials();
     EXPECT_NE(twinMats[0], again[0]);
@@ -247,7 +247,7 @@ TEST_F(RenderMaterialTest, OwnMaterialsAreCopiedOnceOnFirstAccess) {
 
     // The copies go with the renderer.
     Material* copy = again[1];
-    Object::DestroyImmediate(r);
+    Object::DestroyNow(r);
     EXPECT_NE(twinRenderer->sharedMaterial(), nullptr);
     EXPECT_FALSE(AssetStore::Owns(copy));
     EXPECT_TRUE(AssetStore::Owns(third));
@@ -285,7 +285,7 @@ TEST_F(RenderMaterialTest, WorldBoundsFollowThePlacement) {
     Bounds b = r->worldBounds();
     EXPECT_EQ(b.center, Vector3(10, 0, 0));
     EXPECT_EQ(b.size(), Vector3(2, 4, 0));
-    r->transform()->set_eulerAngles({0, 0, 90});
+    r->transform()->set_euler({0, 0, 90});
     EXPECT_EQ(r->worldBounds().size(), Vector3(4, 2, 0));
 }
 
@@ -300,7 +300,7 @@ TEST_F(RenderMaterialTest, MeshChecksTrianglesAndRecalculatesBounds) {
         EXPECT_FALSE(m->SetTriangles({0, 1}));         // not whole triangles
         EXPECT_FALSE(m->SetTriangles({0, 1, 4}));      // past the positions
         EXPECT_FALSE(m->SetTriangles({0, 1, 2}, 1));   // no such sub-mesh
-        EXPECT_EQ(log.Count(LogType::Error), 3u);
+        EXPECT_EQ(log.Count(LogLevel::Error), 3u);
     }
     EXPECT_EQ(m->triangles(0).size(), 3u);  // refused lists leave the mesh as it was
     m->set_subMeshCount(2);
@@ -329,17 +329,17 @@ TEST_F(RenderMaterialTest, SkinnedVerticesFollowTheirBonesByWeight) {
     m->set_vertexBones({lower, upper, elbow});
     m->set_bindPoses({Matrix4x4::identity(), Matrix4x4::Translate({0, -1, 0})});
 
-    GameObject* go = GameObject::Create("Body");
+    SceneObject* go = SceneObject::Create("Body");
     auto* skin = go->AddComponent<SkinnedMeshRenderer>();
     skin->set_mesh(m);
-    GameObject* b0 = GameObject::Create("Shoulder");
-    GameObject* b1 = GameObject::Create("Elbow");
+    SceneObject* b0 = SceneObject::Create("Shoulder");
+    SceneObject* b1 = SceneObject::Create("Elbow");
     b1->transform()->set_position({0, 1, 0});
     skin->set_bones({b0->transform(), b1->transform()});
     EXPECT_EQ(skin->WorldPositions(), (std::vector<Vector3>{{0, 0, 0}, {0, 2, 0}, {0, 1, 0}}));
 
     b1->transform()->set_position({1, 1, 0});
-    b1->transform()->set_eulerAngles({0, 0, -90});  // the forearm now points along +X
+    b1->transform()->set_euler({0, 0, -90});  // the forearm now points along +X
     std::vector<Vector3> w = skin->WorldPositions();
     EXPECT_EQ(w[0], Vector3(0, 0, 0));
     EXPECT_EQ(w[1], Vector3(2, 1, 0));

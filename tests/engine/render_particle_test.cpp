@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/particle_system.h"
 #include "engine/runtime/player.h"
@@ -14,7 +14,7 @@ namespace {
 class RenderParticleTest : public testing::Test {
 protected:
     ParticleSystem* Make(const char* name = "Fx") {
-        auto* ps = GameObject::Create(name)->AddComponent<ParticleSystem>();
+        auto* ps = SceneObject::Create(name)->AddComponent<ParticleSystem>();
         ps->set_autoPlay(false);
         return ps;
     }
@@ -117,7 +117,7 @@ TEST_F(RenderParticleTest, StopPauseClearAndPlayAgain) {
 TEST_F(RenderParticleTest, ParticlesMoveAlongTheForwardAxis) {
     ParticleSystem* ps = Make();
     ps->transform()->set_position({1, 2, 3});
-    ps->transform()->set_eulerAngles({0, 90, 0});  // forward is +X
+    ps->transform()->set_euler({0, 90, 0});  // forward is +X
     ps->set_startSpeed(2.0f);
     ps->set_emissionRate(0);
     ps->Emit(1);
@@ -127,20 +127,20 @@ TEST_F(RenderParticleTest, ParticlesMoveAlongTheForwardAxis) {
 }
 
 TEST_F(RenderParticleTest, FramesStepSystemsOnActiveObjectsWithTheirSimulationSpeed) {
-    auto* autoPlayed = GameObject::Create("Auto")->AddComponent<ParticleSystem>();
+    auto* autoPlayed = SceneObject::Create("Auto")->AddComponent<ParticleSystem>();
     ParticleSystem* fast = Make("Fast");
     fast->set_simulationSpeed(2.0f);
     fast->Play();
     ParticleSystem* hidden = Make("Hidden");
     hidden->Play();
-    hidden->gameObject()->SetActive(false);
+    hidden->sceneObject()->SetActive(false);
     ParticleSystem* unscaled = Make("Unscaled");
     unscaled->set_useUnscaledTime(true);
     unscaled->Play();
 
-    Time::set_timeScale(0.5f);
+    Time::set_scale(0.5f);
     for (int i = 0; i < 10; ++i) player.Step(0.2f);  // 1 s of scaled time, 2 s unscaled
-    Time::set_timeScale(1.0f);
+    Time::set_scale(1.0f);
     EXPECT_TRUE(autoPlayed->isPlaying());
     EXPECT_EQ(autoPlayed->particleCount(), 10);
     EXPECT_EQ(fast->particleCount(), 20);

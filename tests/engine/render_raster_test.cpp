@@ -6,7 +6,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/assets/texture2d.h"
 #include "engine/device/screen.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_draw.h"
@@ -35,9 +35,9 @@ constexpr int kW = 40, kH = 30;
 class RenderRasterTest : public testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetResolution(kW, kH);
+        Screen::SetSize(kW, kH);
         FrameDraw::Reset();
-        GameObject* go = GameObject::Create("Camera");
+        SceneObject* go = SceneObject::Create("Camera");
         go->transform()->set_position({0, 0, -10});
         camera = go->AddComponent<Camera>();
         camera->set_orthographic(true);
@@ -59,26 +59,26 @@ protected:
     }
     // A w x h quad centred at (x, y, z), facing the camera.
     static MeshRenderer* Quad(float x, float y, float z, float w, float h, Material* m, const char* name = "Quad") {
-        GameObject* go = GameObject::Create(name);
+        SceneObject* go = SceneObject::Create(name);
         go->transform()->set_position({x, y, z});
         go->AddComponent<MeshFilter>()->set_mesh(Mesh::CreateQuad(w, h));
         auto* r = go->AddComponent<MeshRenderer>();
         r->set_sharedMaterial(m);
         return r;
     }
-    static Color32 At(int x, int y) { return FrameDraw::ScreenPixel(x, y); }
+    static Rgba8 At(int x, int y) { return FrameDraw::ScreenPixel(x, y); }
     // Pixels of the screen with this colour.
-    static int Count(Color32 c) {
+    static int Count(Rgba8 c) {
         int n = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) n += At(x, y) == c;
         return n;
     }
 
-    static constexpr Color32 kBlack{0, 0, 0, 255};
-    static constexpr Color32 kRed{255, 0, 0, 255};
-    static constexpr Color32 kGreen{0, 255, 0, 255};
-    static constexpr Color32 kBlue{0, 0, 255, 255};
+    static constexpr Rgba8 kBlack{0, 0, 0, 255};
+    static constexpr Rgba8 kRed{255, 0, 0, 255};
+    static constexpr Rgba8 kGreen{0, 255, 0, 255};
+    static constexpr Rgba8 kBlue{0, 0, 255, 255};
 
     Player player;
     Camera* camera = nullptr;
@@ -107,7 +107,7 @@ TEST_F(RenderRasterTest, SharedEdgesAndEdgesThroughPixelCentresAreFilledOnce) {
     int covered = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            Color32 c = At(x, y);
+            Rgba8 c = At(x, y);
             if (c == kBlack) continue;
             ++covered;
             ++seen[c.r | c.g << 8 | c.b << 16];
@@ -155,7 +155,7 @@ TEST_F(RenderRasterTest, IntersectingSurfacesSplitWhereTheyCross) {
     // A quad tilted through the plane z = 0 of an upright one: each shows where it is nearer.
     Quad(0, 0, 0, 20, 10, Mat(Color::red()));
     MeshRenderer* tilted = Quad(0, 0, 0, 20, 10, Mat(Color::green()));
-    tilted->transform()->set_eulerAngles({0, 30, 0});  // its right half turns towards the camera
+    tilted->transform()->set_euler({0, 30, 0});  // its right half turns towards the camera
     FrameDraw::ReadScreen();
     EXPECT_EQ(At(12, 15), kRed);
     EXPECT_EQ(At(28, 15), kGreen);
@@ -165,16 +165,16 @@ TEST_F(RenderRasterTest, TransparentSurfacesBlendBackToFrontOverOpaqueOnes) {
     Quad(0, 0, 5, 30, 20, Mat(Color::red()), "Opaque");
     Quad(0, 0, 0, 6, 6, Mat({0, 0, 1, 0.5f}, 3000), "Blue glass");
     FrameDraw::ReadScreen();
-    EXPECT_EQ(At(20, 15), (Color32{128, 0, 128, 255}));  // 0.5 x blue + 0.5 x red; alpha 0.5 + 1 x 0.5
+    EXPECT_EQ(At(20, 15), (Rgba8{128, 0, 128, 255}));  // 0.5 x blue + 0.5 x red; alpha 0.5 + 1 x 0.5
     EXPECT_EQ(At(5, 15), kRed);
 
     // Two panes made near-first: the far one must still be drawn first.
-    Object::DestroyImmediate(GameObject::Find("Opaque"));
-    Object::DestroyImmediate(GameObject::Find("Blue glass"));
+    Object::DestroyNow(SceneObject::Find("Opaque"));
+    Object::DestroyNow(SceneObject::Find("Blue glass"));
     Quad(0, 0, 1, 6, 6, Mat({0, 1, 0, 0.5f}, 3000), "Near green");
     Quad(0, 0, 3, 6, 6, Mat({0, 0, 1, 0.5f}, 3000), "Far blue");
     FrameDraw::ReadScreen();
-    EXPECT_EQ(At(20, 15), (Color32{0, 128, 64, 255}));  // green over (blue over black)
+    EXPECT_EQ(At(20, 15), (Rgba8{0, 128, 64, 255}));  // green over (blue over black)
 }
 
 TEST_F(RenderRasterTest, QueuesAndSortingLayersDecideTheOrder) {
@@ -189,8 +189,8 @@ TEST_F(RenderRasterTest, QueuesAndSortingLayersDecideTheOrder) {
     EXPECT_EQ(At(20, 15), kRed);
 
     // Transparent: the sorting layer beats distance, then the order in the layer.
-    Object::DestroyImmediate(GameObject::Find("Later queue, made first"));
-    Object::DestroyImmediate(GameObject::Find("Geometry queue"));
+    Object::DestroyNow(SceneObject::Find("Later queue, made first"));
+    Object::DestroyNow(SceneObject::Find("Geometry queue"));
     int front = SortingLayers::Add("Front");
     MeshRenderer* nearOne = Quad(0, 0, 0, 6, 6, Mat({1, 0, 0, 1}, 3000), "Near, default layer");
     MeshRenderer* farOne = Quad(0, 0, 4, 6, 6, Mat({0, 0, 1, 1}, 3000), "Far, front layer");
@@ -208,7 +208,7 @@ TEST_F(RenderRasterTest, QueuesAndSortingLayersDecideTheOrder) {
 
 TEST_F(RenderRasterTest, CamerasSeeOnlyTheLayersInTheirMaskAndRenderersThatAreShown) {
     MeshRenderer* r = Quad(0, 0, 0, 10, 10, Mat(Color::red()));
-    r->gameObject()->set_layer(8);
+    r->sceneObject()->set_layer(8);
     camera->set_visibleLayers(~(1 << 8));
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kRed), 0);
@@ -224,7 +224,7 @@ TEST_F(RenderRasterTest, CamerasSeeOnlyTheLayersInTheirMaskAndRenderersThatAreSh
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kRed), 0);
     r->set_shadowCasting(ShadowCasting::Off);
-    r->gameObject()->SetActive(false);
+    r->sceneObject()->SetActive(false);
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kRed), 0);
 }
@@ -245,11 +245,11 @@ TEST_F(RenderRasterTest, TexturesArePointOrBilinearSampled) {
     EXPECT_EQ(At(17, 12), kRed);
     EXPECT_EQ(At(23, 12), kGreen);
     EXPECT_EQ(At(17, 18), kBlue);
-    EXPECT_EQ(At(23, 18), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(At(23, 18), (Rgba8{255, 255, 255, 255}));
 
     m->set_sampling(TextureSampling::Bilinear);
     FrameDraw::ReadScreen();
-    Color32 mid = At(20, 15);  // the four texels equally
+    Rgba8 mid = At(20, 15);  // the four texels equally
     EXPECT_NEAR(mid.r, 128, 1);
     EXPECT_NEAR(mid.g, 128, 1);
     EXPECT_NEAR(mid.b, 128, 1);
@@ -257,7 +257,7 @@ TEST_F(RenderRasterTest, TexturesArePointOrBilinearSampled) {
     m->set_sampling(TextureSampling::ByTexture);
     tex->set_filter(SampleFilter::Point);
     FrameDraw::ReadScreen();
-    EXPECT_EQ(At(20, 15), (Color32{255, 255, 255, 255}));  // (0.5, 0.5) lies in the top-right texel
+    EXPECT_EQ(At(20, 15), (Rgba8{255, 255, 255, 255}));  // (0.5, 0.5) lies in the top-right texel
 
     // Scale and offset: the right half of the texture across the quad.
     m->set_sampling(TextureSampling::Point);
@@ -269,7 +269,7 @@ TEST_F(RenderRasterTest, TexturesArePointOrBilinearSampled) {
     // Vertex colour x material colour x texel.
     m->set_color({0.5f, 1, 1, 1});
     FrameDraw::ReadScreen();
-    EXPECT_EQ(At(17, 18), (Color32{128, 255, 255, 255}));
+    EXPECT_EQ(At(17, 18), (Rgba8{128, 255, 255, 255}));
 }
 
 TEST_F(RenderRasterTest, AViewportRectIsClearedAndDrawnAlone) {
@@ -277,7 +277,7 @@ TEST_F(RenderRasterTest, AViewportRectIsClearedAndDrawnAlone) {
     camera->set_background({0, 0, 1, 1});
     Quad(0, 0, 0, 100, 100, Mat(Color::red()));
     // A second camera behind it clears the whole screen green.
-    GameObject* go = GameObject::Create("Back");
+    SceneObject* go = SceneObject::Create("Back");
     auto* back = go->AddComponent<Camera>();
     back->set_drawOrder(-1);
     back->set_visibleLayers(0);
@@ -289,7 +289,7 @@ TEST_F(RenderRasterTest, AViewportRectIsClearedAndDrawnAlone) {
     EXPECT_EQ(At(20, 0), kRed);
 
     camera->set_clearMode(ClearMode::Nothing);
-    Object::DestroyImmediate(GameObject::Find("Quad"));
+    Object::DestroyNow(SceneObject::Find("Quad"));
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kGreen), kW * kH);
 }
@@ -311,7 +311,7 @@ TEST_F(RenderRasterTest, ACameraWithARenderTextureDrawsThereAndNotOnTheScreen) {
     // Another material can show the texture.
     camera->set_target(nullptr);
     camera->set_orthographicSize(15.0f);
-    Object::DestroyImmediate(GameObject::Find("Quad"));
+    Object::DestroyNow(SceneObject::Find("Quad"));
     Material* shows = Mat(Color::white());
     shows->set_baseTexture(rt);
     shows->set_sampling(TextureSampling::Point);
@@ -326,7 +326,7 @@ TEST_F(RenderRasterTest, PerspectiveCamerasClipWhatCrossesTheNearPlane) {
     camera->transform()->set_position({0, 1, 0});
     // A floor reaching from behind the camera far ahead: only the lower half of the view shows it.
     MeshRenderer* floor = Quad(0, 0, 0, 200, 200, Mat(Color::green()));
-    floor->transform()->set_eulerAngles({90, 0, 0});
+    floor->transform()->set_euler({90, 0, 0});
     FrameDraw::ReadScreen();
     for (int x = 0; x < kW; ++x) {
         EXPECT_EQ(At(x, 0), kGreen) << x;
@@ -347,7 +347,7 @@ TEST_F(RenderRasterTest, FaceCullingByMaterial) {
     m->set_faceCull(FaceCull::Front);
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kRed), 0);
-    r->transform()->set_eulerAngles({0, 180, 0});  // turned round: its back faces the camera
+    r->transform()->set_euler({0, 180, 0});  // turned round: its back faces the camera
     FrameDraw::ReadScreen();
     EXPECT_EQ(Count(kRed), 100);
 }
@@ -362,7 +362,7 @@ TEST_F(RenderRasterTest, DrawingHappensOnlyWhenPixelsAreRead) {
     EXPECT_TRUE(FrameDraw::requested());
     player.Step(0.02f);
     EXPECT_EQ(FrameDraw::passCount(), 1u);
-    EXPECT_EQ(FrameDraw::lastPhaseFrame(), Time::frameCount());
+    EXPECT_EQ(FrameDraw::lastPhaseFrame(), Time::frameNumber());
     EXPECT_EQ(Count(kRed), 100);
     FrameDraw::ReadScreen();  // the frame's picture: no second pass
     EXPECT_EQ(FrameDraw::passCount(), 1u);
@@ -374,13 +374,13 @@ TEST_F(RenderRasterTest, DrawingHappensOnlyWhenPixelsAreRead) {
     EXPECT_EQ(FrameDraw::passCount(), 2u);
 
     // Asked from inside the frame before the render phase: that frame draws.
-    struct Asker : Behaviour {
+    struct Asker : LiveComponent {
         void Update() override { FrameDraw::Request(); }
     };
-    auto* asker = GameObject::Create("Asker")->AddComponent<Asker>();
+    auto* asker = SceneObject::Create("Asker")->AddComponent<Asker>();
     player.Step(0.02f);
     EXPECT_EQ(FrameDraw::passCount(), 3u);
-    Object::DestroyImmediate(asker->gameObject());
+    Object::DestroyNow(asker->sceneObject());
     player.Step(0.02f);
     EXPECT_EQ(FrameDraw::passCount(), 3u);
 }
@@ -399,7 +399,7 @@ TEST_F(RenderRasterTest, ScreenLayersDrawOverTheCameras) {
 }
 
 TEST_F(RenderRasterTest, LinesParticlesAndSpritesDrawWhereTheyAre) {
-    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    auto* line = SceneObject::Create("Line")->AddComponent<LineRenderer>();
     line->SetPoints({{-10, 10, 0}, {10, 10, 0}});
     line->set_startWidth(2.0f);
     line->set_endWidth(2.0f);
@@ -408,7 +408,7 @@ TEST_F(RenderRasterTest, LinesParticlesAndSpritesDrawWhereTheyAre) {
     EXPECT_EQ(Count(kGreen), 20 * 2);
     EXPECT_EQ(At(20, 25), kGreen);
 
-    GameObject* fx = GameObject::Create("Fx");
+    SceneObject* fx = SceneObject::Create("Fx");
     fx->transform()->set_position({-10, -10, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->set_autoPlay(false);
@@ -423,7 +423,7 @@ TEST_F(RenderRasterTest, LinesParticlesAndSpritesDrawWhereTheyAre) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color::red());
     tex->Apply();
-    GameObject* sgo = GameObject::Create("Sprite");
+    SceneObject* sgo = SceneObject::Create("Sprite");
     sgo->transform()->set_position({10, -10, 0});
     auto* sr = sgo->AddComponent<SpriteRenderer>();
     sr->set_sprite(Sprite::Create(tex, {0, 0, 4, 2}, {0.5f, 0.5f}, 0.5f));  // 8 x 4 units
@@ -434,7 +434,7 @@ TEST_F(RenderRasterTest, LinesParticlesAndSpritesDrawWhereTheyAre) {
 }
 
 TEST_F(RenderRasterTest, TrailsRecordTheirPathEachFrameAndForgetOldPoints) {
-    GameObject* go = GameObject::Create("Runner");
+    SceneObject* go = SceneObject::Create("Runner");
     auto* trail = go->AddComponent<TrailRenderer>();
     trail->set_time(0.25f);
     trail->set_minVertexDistance(0.5f);
@@ -470,7 +470,7 @@ TEST_F(RenderRasterTest, SlicedSpritesKeepTheirBorders) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, (x == 0 || y == 0 || x == 3 || y == 3) ? Color::red() : Color::green());
     tex->Apply();
-    auto* sr = GameObject::Create("Panel")->AddComponent<SpriteRenderer>();
+    auto* sr = SceneObject::Create("Panel")->AddComponent<SpriteRenderer>();
     sr->set_sprite(Sprite::Create(tex, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f, {1, 1, 1, 1}));
     Material* m = Mat(Color::white());
     m->set_sampling(TextureSampling::Point);

@@ -33,29 +33,29 @@ TEST_F(RenderTextureTest, DescriptionIsCheckedAndPixelsStartClear) {
         int w, h, depth;
     };
     for (const Bad& b : {Bad{0, 4, 24}, Bad{4, -1, 24}, Bad{4, 4, 8}, Bad{4, 4, 25}}) {
-        EXPECT_THROW(RenderTexture(b.w, b.h, b.depth), ArgumentException) << b.w << "x" << b.h << " d" << b.depth;
+        EXPECT_THROW(RenderTexture(b.w, b.h, b.depth), ArgumentError) << b.w << "x" << b.h << " d" << b.depth;
     }
     Texture2D::SetMaxPixelCount(100);
-    EXPECT_THROW(RenderTexture(11, 10), ArgumentException);
+    EXPECT_THROW(RenderTexture(11, 10), ArgumentError);
     EXPECT_NO_THROW(RenderTexture(10, 10, 0));
 }
 
 TEST_F(RenderTextureTest, PixelsAreRowMajorTopRowFirst) {
     RenderTexture rt(3, 2, 0);
-    rt.Fill(Color32(1, 2, 3, 4));
-    EXPECT_EQ(rt.PixelAt(2, 1), Color32(1, 2, 3, 4));
+    rt.Fill(Rgba8(1, 2, 3, 4));
+    EXPECT_EQ(rt.PixelAt(2, 1), Rgba8(1, 2, 3, 4));
     // Row 1 (the bottom row), column 2 sits at byte (1 * 3 + 2) * 4.
     rt.pixels()[(1 * 3 + 2) * 4] = 200;
-    EXPECT_EQ(rt.PixelAt(2, 1), Color32(200, 2, 3, 4));
-    EXPECT_EQ(rt.PixelAt(2, 0), Color32(1, 2, 3, 4));
-    EXPECT_EQ(rt.PixelAt(3, 0), Color32());  // outside
-    EXPECT_EQ(rt.PixelAt(0, -1), Color32());
+    EXPECT_EQ(rt.PixelAt(2, 1), Rgba8(200, 2, 3, 4));
+    EXPECT_EQ(rt.PixelAt(2, 0), Rgba8(1, 2, 3, 4));
+    EXPECT_EQ(rt.PixelAt(3, 0), Rgba8());  // outside
+    EXPECT_EQ(rt.PixelAt(0, -1), Rgba8());
 
     // Read into a texture, the top row lands at the texture's top (y = height - 1).
     Texture2D t(3, 2, PixelFormat::Rgba8888, false);
     t.CopyFromTopRowFirst(rt.pixels(), rt.width(), rt.height(), 0, 0, 3, 2, 0, 0);
-    EXPECT_EQ(Color32(t.GetPixel(2, 0)).r, 200);
-    EXPECT_EQ(Color32(t.GetPixel(2, 1)).r, 1);
+    EXPECT_EQ(Rgba8(t.GetPixel(2, 0)).r, 200);
+    EXPECT_EQ(Rgba8(t.GetPixel(2, 1)).r, 1);
 }
 
 TEST_F(RenderTextureTest, PoolReusesReleasedTexturesOfTheSameDescription) {
@@ -107,7 +107,7 @@ TEST_F(RenderTextureTest, ReleasingOthersIsIgnoredAndFreeingDropsOnlyReleasedOne
     EXPECT_NE(RenderTexture::GetTemporary(8, 8), held);
 
     // A pool texture destroyed by someone else leaves the pool.
-    Object::DestroyImmediate(held);
+    Object::DestroyNow(held);
     EXPECT_EQ(RenderTexture::temporaryCount(), 1u);
 }
 

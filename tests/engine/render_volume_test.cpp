@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/volume.h"
@@ -25,7 +25,7 @@ public:
 class RenderVolumeTest : public testing::Test {
 protected:
     Volume* MakeVolume(float priority, float weight) {
-        auto* v = GameObject::Create("Volume")->AddComponent<Volume>();
+        auto* v = SceneObject::Create("Volume")->AddComponent<Volume>();
         v->set_priority(priority);
         v->set_weight(weight);
         return v;
@@ -137,7 +137,7 @@ TEST_F(RenderVolumeTest, TheCurrentStackIsTakenAtTheMainCamera) {
     v->transform()->set_position({0, 0, 100});
     v->profile()->Add<Bloom>()->threshold().SetFloat(0.3f);
     EXPECT_TRUE(VolumeStack::Current().empty());  // no main camera: the origin, outside the box
-    GameObject* cam = GameObject::Create("Cam");
+    SceneObject* cam = SceneObject::Create("Cam");
     cam->set_tag("MainCamera");
     cam->AddComponent<Camera>();
     cam->transform()->set_position({0, 0, 100});

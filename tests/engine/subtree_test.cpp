@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/subtree.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
@@ -12,8 +12,8 @@
 namespace engine {
 namespace {
 
-class Tag : public Behaviour {};
-class OtherTag : public Behaviour {};
+class Tag : public LiveComponent {};
+class OtherTag : public LiveComponent {};
 
 // Name of each component's object, with a mark for its kind: "a:T" Transform, "a:1" Tag,
 // "a:2" OtherTag.
@@ -21,7 +21,7 @@ std::vector<std::string> Describe(const std::vector<Component*>& list) {
     std::vector<std::string> out;
     for (Component* c : list) {
         const char* kind = dynamic_cast<Transform*>(c) ? "T" : dynamic_cast<Tag*>(c) ? "1" : "2";
-        out.push_back(c->gameObject()->name() + ":" + kind);
+        out.push_back(c->sceneObject()->name() + ":" + kind);
     }
     return out;
 }
@@ -35,7 +35,7 @@ protected:
     //     b1    (Tag)
     //   c       (Tag, disabled)
     void SetUp() override {
-        root = GameObject::Create("root");
+        root = SceneObject::Create("root");
         root->AddComponent<OtherTag>();
         a = Child("a", root);
         a->AddComponent<Tag>();
@@ -48,17 +48,17 @@ protected:
         c = Child("c", root);
         c->AddComponent<Tag>()->set_enabled(false);
     }
-    GameObject* Child(const char* name, GameObject* parent) {
-        GameObject* go = GameObject::Create(name);
+    SceneObject* Child(const char* name, SceneObject* parent) {
+        SceneObject* go = SceneObject::Create(name);
         go->transform()->SetParent(parent->transform(), false);
         return go;
     }
 
     Player player;
-    GameObject* root = nullptr;
-    GameObject* a = nullptr;
-    GameObject* b = nullptr;
-    GameObject* c = nullptr;
+    SceneObject* root = nullptr;
+    SceneObject* a = nullptr;
+    SceneObject* b = nullptr;
+    SceneObject* c = nullptr;
 };
 
 TEST_F(SubtreeTest, PreOrderOwnComponentsThenChildrenInSiblingOrder) {
@@ -81,14 +81,14 @@ TEST_F(SubtreeTest, PreOrderOwnComponentsThenChildrenInSiblingOrder) {
 
 TEST_F(SubtreeTest, TypedListsSiblingMovesAndInactiveRoots) {
     std::vector<std::string> tags;
-    for (Tag* t : ComponentsInSubtree<Tag>(root, true)) tags.push_back(t->gameObject()->name());
+    for (Tag* t : ComponentsInSubtree<Tag>(root, true)) tags.push_back(t->sceneObject()->name());
     EXPECT_EQ(tags, (std::vector<std::string>{"a", "a1", "b1", "c"}));
 
-    c->transform()->SetAsFirstSibling();  // sibling order, not creation order
-    EXPECT_EQ(ComponentsInSubtree<Tag>(root).front()->gameObject(), c);
+    c->transform()->MoveToFront();  // sibling order, not creation order
+    EXPECT_EQ(ComponentsInSubtree<Tag>(root).front()->sceneObject(), c);
 
     // A subtree below an inactive object, or an inactive root itself.
-    GameObject* b1 = b->transform()->GetChild(0)->gameObject();
+    SceneObject* b1 = b->transform()->GetChild(0)->sceneObject();
     EXPECT_TRUE(ComponentsInSubtree(b1, false).empty());
     EXPECT_EQ(ComponentsInSubtree(b1, true).size(), 2u);
     EXPECT_TRUE(ComponentsInSubtree(b, false).empty());
@@ -96,8 +96,8 @@ TEST_F(SubtreeTest, TypedListsSiblingMovesAndInactiveRoots) {
     EXPECT_TRUE(ComponentsInSubtree(nullptr, true).empty());
     // Destroyed, with its memory still held as it is while engine code runs.
     detail::CallScope held;
-    GameObject* gone = GameObject::Create("gone");
-    Object::DestroyImmediate(gone);
+    SceneObject* gone = SceneObject::Create("gone");
+    Object::DestroyNow(gone);
     EXPECT_TRUE(ComponentsInSubtree(gone, true).empty());
 }
 

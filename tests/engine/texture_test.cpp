@@ -25,11 +25,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr float kByte = 1.0f / 255.0f;
 
-Color32 ToBytes(Color c) { return Color32(c); }
+Rgba8 ToBytes(Color c) { return Rgba8(c); }
 
 // A texel pattern in which every channel of every texel differs from its neighbours'.
-Color32 PatternAt(int x, int y) {
-    return Color32(static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>(y * 53 + 7),
+Rgba8 PatternAt(int x, int y) {
+    return Rgba8(static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>(y * 53 + 7),
                    static_cast<std::uint8_t>((x ^ y) * 29 + 3), static_cast<std::uint8_t>(255 - x * 13 - y * 5));
 }
 
@@ -202,7 +202,7 @@ TEST_F(TextureTest, DecodesLibpngFilesOfEveryColourTypeTopRowLast) {
     Bytes rgba, rgb, gray, ga, index;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Color32 p = PatternAt(x, y);  // picture row y from the top
+            const Rgba8 p = PatternAt(x, y);  // picture row y from the top
             rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
             rgb.insert(rgb.end(), {p.r, p.g, p.b});
             gray.push_back(p.g);
@@ -214,28 +214,28 @@ TEST_F(TextureTest, DecodesLibpngFilesOfEveryColourTypeTopRowLast) {
         const char* name;
         Bytes file;
         PixelFormat format;
-        Color32 (*expect)(int x, int row, const png_color* pal);
+        Rgba8 (*expect)(int x, int row, const png_color* pal);
     };
     const Case cases[] = {
         {"rgba", PngFromLibpng(rgba, w, h, PNG_FORMAT_RGBA), PixelFormat::Rgba8888,
          [](int x, int row, const png_color*) { return PatternAt(x, row); }},
         {"rgb", PngFromLibpng(rgb, w, h, PNG_FORMAT_RGB), PixelFormat::Rgb888,
-         [](int x, int row, const png_color*) { Color32 p = PatternAt(x, row); return Color32(p.r, p.g, p.b, 255); }},
+         [](int x, int row, const png_color*) { Rgba8 p = PatternAt(x, row); return Rgba8(p.r, p.g, p.b, 255); }},
         {"gray", PngFromLibpng(gray, w, h, PNG_FORMAT_GRAY), PixelFormat::Rgb888,
-         [](int x, int row, const png_color*) { auto g = PatternAt(x, row).g; return Color32(g, g, g, 255); }},
+         [](int x, int row, const png_color*) { auto g = PatternAt(x, row).g; return Rgba8(g, g, g, 255); }},
         {"gray+alpha", PngFromLibpng(ga, w, h, PNG_FORMAT_GA), PixelFormat::Rgba8888,
-         [](int x, int row, const png_color*) { Color32 p = PatternAt(x, row); return Color32(p.g, p.g, p.g, p.a); }},
+         [](int x, int row, const png_color*) { Rgba8 p = PatternAt(x, row); return Rgba8(p.g, p.g, p.g, p.a); }},
         {"palette+transparency", PngFromLibpng(index, w, h, PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP, palette, 3),
          PixelFormat::Rgba8888,
          [](int x, int row, const png_color* pal) {
              const int i = (x + row) % 3;
-             return Color32(pal[i].red, pal[i].green, pal[i].blue, i == 0 ? 0 : 255);
+             return Rgba8(pal[i].red, pal[i].green, pal[i].blue, i == 0 ? 0 : 255);
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Texture2D t(2, 2);
-        ASSERT_TRUE(t.LoadImage(c.file));
+        ASSERT_TRUE(t.Decode(c.file));
         EXPECT_EQ(t.width(), w);
         EXPECT_EQ(t.height(), h);
         EXPECT_EQ(t.format(), c.format);
@@ -249,15 +249,15 @@ TEST_F(TextureTest, DecodesInterlacedAndSixteenBitPngs) {
     Bytes rgb;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Color32 p = PatternAt(x, y);
+            const Rgba8 p = PatternAt(x, y);
             rgb.insert(rgb.end(), {p.r, p.g, p.b});
         }
     Texture2D t(1, 1);
-    ASSERT_TRUE(t.LoadImage(InterlacedPng(rgb, w, h)));
+    ASSERT_TRUE(t.Decode(InterlacedPng(rgb, w, h)));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Color32 p = PatternAt(x, y);
-            EXPECT_EQ(ToBytes(t.GetPixel(x, h - 1 - y)), Color32(p.r, p.g, p.b, 255));
+            const Rgba8 p = PatternAt(x, y);
+            EXPECT_EQ(ToBytes(t.GetPixel(x, h - 1 - y)), Rgba8(p.r, p.g, p.b, 255));
         }
 
     // 16-bit channels scale to 8 bits with rounding: v16 = v8 * 257 reads back v8.
@@ -272,8 +272,8 @@ TEST_F(TextureTest, DecodesInterlacedAndSixteenBitPngs) {
     ASSERT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, deep.data(), 0, nullptr));
     Bytes file(size);
     ASSERT_TRUE(png_image_write_to_memory(&img, file.data(), &size, 0, deep.data(), 0, nullptr));
-    ASSERT_TRUE(t.LoadImage(file));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(ToBytes(t.GetPixel(i, 0)), Color32(std::uint8_t(i * 60), 0, 255, 255));
+    ASSERT_TRUE(t.Decode(file));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ToBytes(t.GetPixel(i, 0)), Rgba8(std::uint8_t(i * 60), 0, 255, 255));
 }
 
 TEST_F(TextureTest, DecodesLibjpegFilesTopRowLast) {
@@ -296,7 +296,7 @@ TEST_F(TextureTest, DecodesLibjpegFilesTopRowLast) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Texture2D t(1, 1);
-        ASSERT_TRUE(t.LoadImage(c.file));
+        ASSERT_TRUE(t.Decode(c.file));
         EXPECT_EQ(t.format(), PixelFormat::Rgb888);
         ExpectColorNear(t.GetPixel(3, h - 2), Color(250 * kByte, 5 * kByte, 5 * kByte, 1), 12 * kByte);  // top
         ExpectColorNear(t.GetPixel(3, 1), Color(5 * kByte, 5 * kByte, 250 * kByte, 1), 12 * kByte);      // bottom
@@ -321,7 +321,7 @@ TEST_F(TextureTest, PngRoundTripIsExactForEveryFormat) {
         const Bytes png = source.EncodePng();
         ASSERT_FALSE(png.empty());
         Texture2D back(1, 1);
-        ASSERT_TRUE(back.LoadImage(png));
+        ASSERT_TRUE(back.Decode(png));
         EXPECT_EQ(back.format(), c.decodedAs);
         ASSERT_EQ(back.width(), c.w);
         ASSERT_EQ(back.height(), c.h);
@@ -358,7 +358,7 @@ TEST_F(TextureTest, JpegRoundTripStaysCloseAndQualityMatters) {
     EXPECT_EQ(source.EncodeJpeg(1000), source.EncodeJpeg(100));
 
     Texture2D back(1, 1);
-    ASSERT_TRUE(back.LoadImage(high));
+    ASSERT_TRUE(back.Decode(high));
     EXPECT_EQ(back.format(), PixelFormat::Rgb888);
     ASSERT_EQ(back.width(), 64);
     ASSERT_EQ(back.height(), 48);
@@ -374,7 +374,7 @@ TEST_F(TextureTest, JpegRoundTripStaysCloseAndQualityMatters) {
     Texture2D mask(8, 8, PixelFormat::A8, false);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) mask.SetPixel(x, y, Color(0, 0, 0, 0.75f));
-    ASSERT_TRUE(back.LoadImage(mask.EncodeJpeg(95)));
+    ASSERT_TRUE(back.Decode(mask.EncodeJpeg(95)));
     ExpectColorNear(back.GetPixel(4, 4), Color(0.75f, 0.75f, 0.75f, 1), 3 * kByte);
 }
 
@@ -390,7 +390,7 @@ TEST_F(TextureTest, EveryTruncationFailsAndLeavesTheTextureAlone) {
             Texture2D t(3, 2, PixelFormat::Rgb888, true);
             t.SetPixel(1, 1, Color::green());
             t.Apply();
-            ASSERT_FALSE(t.LoadImage(std::span(file).first(cut)));
+            ASSERT_FALSE(t.Decode(std::span(file).first(cut)));
             EXPECT_EQ(t.width(), 3);
             EXPECT_EQ(t.height(), 2);
             EXPECT_EQ(t.format(), PixelFormat::Rgb888);
@@ -480,13 +480,13 @@ TEST_F(TextureTest, TheCapIsSettableAndBindsConstructionAndDecoding) {
     EXPECT_EQ(report.pixelBytes, 0u);
     EXPECT_EQ(t.LoadImageWithReport(jpeg16, false, &report), image::DecodeStatus::TooLarge);
     EXPECT_EQ(report.pixelBytes, 0u);
-    EXPECT_THROW(Texture2D(16, 16), ArgumentException);
-    EXPECT_THROW(t.Resize(256, 1, PixelFormat::A8, false), ArgumentException);
+    EXPECT_THROW(Texture2D(16, 16), ArgumentError);
+    EXPECT_THROW(t.Resize(256, 1, PixelFormat::A8, false), ArgumentError);
     int w = 0, h = 0;
     EXPECT_FALSE(Texture2D::ReadImageSize(png16, w, h));
 
     Texture2D::SetMaxPixelCount(256);
-    EXPECT_TRUE(t.LoadImage(png16));
+    EXPECT_TRUE(t.Decode(png16));
     EXPECT_TRUE(Texture2D::ReadImageSize(png16, w, h));
     EXPECT_EQ(t.LoadImageWithReport(jpeg16, false, &report), image::DecodeStatus::Ok);
     EXPECT_EQ(report.pixelBytes, 16u * 16u * 3u);
@@ -496,7 +496,7 @@ TEST_F(TextureTest, TheCapIsSettableAndBindsConstructionAndDecoding) {
 }
 
 TEST_F(TextureTest, ConstructionRefusesEmptySizes) {
-    for (auto [w, h] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-3, 4}}) EXPECT_THROW(Texture2D(w, h), ArgumentException);
+    for (auto [w, h] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{-3, 4}}) EXPECT_THROW(Texture2D(w, h), ArgumentError);
 }
 
 // ---- raw pixel data ------------------------------------------------------------------------
@@ -534,7 +534,7 @@ TEST_F(TextureTest, RawLoadsNeedTheExactLength) {
             EXPECT_TRUE(std::equal(stored.begin(), stored.end(), raw.begin()));
             EXPECT_EQ(t.SamplePoint(0.01f, 0.01f), t.GetPixel(0, 0));  // applied
         } else {
-            EXPECT_THROW(t.LoadRawPixels(raw), ArgumentException);
+            EXPECT_THROW(t.LoadRawPixels(raw), ArgumentError);
             EXPECT_EQ(t.GetPixel(0, 0), before);
         }
     }
@@ -561,12 +561,12 @@ TEST_F(TextureTest, RawBytesReadAsTheirFormat) {
 TEST_F(TextureTest, PixelsAndBlocks) {
     Texture2D t(4, 3, PixelFormat::Rgba8888, false);
     t.SetPixel(3, 2, Color(1, 0.5f, 0, 1));
-    EXPECT_EQ(ToBytes(t.GetPixel(3, 2)), Color32(255, 128, 0, 255));  // 127.5 rounds to even
+    EXPECT_EQ(ToBytes(t.GetPixel(3, 2)), Rgba8(255, 128, 0, 255));  // 127.5 rounds to even
     EXPECT_EQ(t.GetPixel(-1, -1), t.GetPixel(3, 2));                     // reads wrap
     EXPECT_EQ(t.GetPixel(7, 5), t.GetPixel(3, 2));
     t.SetPixel(4, 0, Color::white());  // writes outside are dropped, not wrapped
     t.SetPixel(-1, 0, Color::white());
-    EXPECT_EQ(t.GetPixel(0, 0), Color::clear());
+    EXPECT_EQ(t.GetPixel(0, 0), Color::transparent());
 
     const std::vector<Color> block = {Color::red(), Color::green(), Color::blue(), Color::white(), Color::black(), Color::gray()};
     t.SetPixelBlock(1, 1, 3, 2, block);
@@ -577,17 +577,17 @@ TEST_F(TextureTest, PixelsAndBlocks) {
     ASSERT_EQ(read.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(ToBytes(read[i]), ToBytes(block[i]));
 
-    EXPECT_THROW(t.GetPixelBlock(2, 0, 3, 1), ArgumentException);
-    EXPECT_THROW(t.GetPixelBlock(-1, 0, 1, 1), ArgumentException);
-    EXPECT_THROW(t.SetPixelBlock(0, 0, 2, 2, std::span(block).first(3)), ArgumentException);
-    EXPECT_THROW(t.SetPixelBlock(0, 2, 1, 2, block), ArgumentException);
+    EXPECT_THROW(t.GetPixelBlock(2, 0, 3, 1), ArgumentError);
+    EXPECT_THROW(t.GetPixelBlock(-1, 0, 1, 1), ArgumentError);
+    EXPECT_THROW(t.SetPixelBlock(0, 0, 2, 2, std::span(block).first(3)), ArgumentError);
+    EXPECT_THROW(t.SetPixelBlock(0, 2, 1, 2, block), ArgumentError);
 }
 
 TEST_F(TextureTest, SamplingSeesOnlyAppliedPixels) {
     Texture2D t(2, 2, PixelFormat::Rgba8888, false);
     t.SetPixel(0, 0, Color::red());
     EXPECT_EQ(t.GetPixel(0, 0), Color::red());
-    EXPECT_EQ(t.SamplePoint(0.25f, 0.25f), Color::clear());
+    EXPECT_EQ(t.SamplePoint(0.25f, 0.25f), Color::transparent());
     t.Apply();
     EXPECT_EQ(t.SamplePoint(0.25f, 0.25f), Color::red());
     // A write after applying changes the readable copy only, until the next Apply.
@@ -600,24 +600,24 @@ TEST_F(TextureTest, SamplingSeesOnlyAppliedPixels) {
 TEST_F(TextureTest, NonReadableTexturesRefuseScriptReadsButStillDraw) {
     const Bytes png = MakePattern(3, 3, PixelFormat::Rgba8888).EncodePng();
     Texture2D loaded(1, 1);
-    ASSERT_TRUE(loaded.LoadImage(png, /*markNonReadable=*/true));
+    ASSERT_TRUE(loaded.Decode(png, /*markNonReadable=*/true));
     Texture2D applied = MakePattern(3, 3, PixelFormat::Rgba8888);
     applied.Apply(/*makeNonReadable=*/true);
     Texture2D marked = MakePattern(3, 3, PixelFormat::Rgba8888);
     marked.MarkNonReadable();
     for (Texture2D* t : {&loaded, &applied, &marked}) {
         EXPECT_FALSE(t->isReadable());
-        EXPECT_THROW(t->rawPixels(), InvalidOperationException);
-        EXPECT_THROW(t->GetPixelBlock(0, 0, 1, 1), InvalidOperationException);
-        EXPECT_THROW(t->SetPixel(0, 0, Color::red()), InvalidOperationException);
-        EXPECT_THROW(t->EncodePng(), InvalidOperationException);
-        EXPECT_THROW(t->EncodeJpeg(), InvalidOperationException);
-        EXPECT_THROW(t->Apply(), InvalidOperationException);
+        EXPECT_THROW(t->rawPixels(), InvalidStateError);
+        EXPECT_THROW(t->GetPixelBlock(0, 0, 1, 1), InvalidStateError);
+        EXPECT_THROW(t->SetPixel(0, 0, Color::red()), InvalidStateError);
+        EXPECT_THROW(t->EncodePng(), InvalidStateError);
+        EXPECT_THROW(t->EncodeJpeg(), InvalidStateError);
+        EXPECT_THROW(t->Apply(), InvalidStateError);
         EXPECT_EQ(ToBytes(t->GetPixel(2, 1)), PatternAt(2, 1));
         EXPECT_EQ(ToBytes(t->SamplePoint(0.9f, 0.5f)), PatternAt(2, 1));
     }
     // A new load makes it readable again.
-    ASSERT_TRUE(marked.LoadImage(png));
+    ASSERT_TRUE(marked.Decode(png));
     EXPECT_TRUE(marked.isReadable());
 }
 
@@ -635,7 +635,7 @@ TEST_F(TextureTest, MipLevelsAreAFlagWithACount) {
     }
     // Loading an image keeps the flag.
     Texture2D t(2, 2, PixelFormat::Rgb888, true);
-    ASSERT_TRUE(t.LoadImage(MakePattern(8, 8, PixelFormat::Rgb888).EncodePng()));
+    ASSERT_TRUE(t.Decode(MakePattern(8, 8, PixelFormat::Rgb888).EncodePng()));
     EXPECT_TRUE(t.hasMipChain());
     EXPECT_EQ(t.mipLevelCount(), 4);
 }
@@ -652,7 +652,7 @@ TEST_F(TextureTest, CopiesTopRowFirstBuffersUpright) {
     t.CopyFromTopRowFirst(screen, 3, 2, 2, 1, 2, 2, 1, 1);
     EXPECT_EQ(ToBytes(t.GetPixel(1, 1)).r, 12);
     EXPECT_EQ(ToBytes(t.GetPixel(0, 1)).r, 11);
-    EXPECT_THROW(t.CopyFromTopRowFirst(std::span(screen).first(20), 3, 2, 0, 0, 1, 1, 0, 0), ArgumentException);
+    EXPECT_THROW(t.CopyFromTopRowFirst(std::span(screen).first(20), 3, 2, 0, 0, 1, 1, 0, 0), ArgumentError);
 }
 
 // ---- sampling --------------------------------------------------------------------------------
@@ -662,7 +662,7 @@ protected:
     // 4 x 2: bottom row red, green, blue, white; top row black, grey, clear, yellow-ish.
     SamplingTest() : t(4, 2, PixelFormat::Rgba8888, false) {
         const Color bottom[4] = {Color::red(), Color::green(), Color::blue(), Color::white()};
-        const Color top[4] = {Color::black(), Color(0.4f, 0.4f, 0.4f, 1), Color::clear(), Color(1, 1, 0, 1)};
+        const Color top[4] = {Color::black(), Color(0.4f, 0.4f, 0.4f, 1), Color::transparent(), Color(1, 1, 0, 1)};
         for (int x = 0; x < 4; ++x) {
             t.SetPixel(x, 0, bottom[x]);
             t.SetPixel(x, 1, top[x]);
@@ -716,11 +716,11 @@ TEST_F(TextureTest, SamplingReadsEveryFormat) {
     Texture2D rgb(1, 1, PixelFormat::Rgb888, false);
     rgb.SetPixel(0, 0, Color(0.2f, 0.4f, 0.6f, 0.1f));
     rgb.Apply();
-    EXPECT_EQ(ToBytes(rgb.SampleBilinear(0.3f, 0.7f)), Color32(51, 102, 153, 255));
+    EXPECT_EQ(ToBytes(rgb.SampleBilinear(0.3f, 0.7f)), Rgba8(51, 102, 153, 255));
     Texture2D alpha(1, 1, PixelFormat::A8, false);
     alpha.SetPixel(0, 0, Color(0, 0, 0, 0.2f));
     alpha.Apply();
-    EXPECT_EQ(ToBytes(alpha.SamplePoint(0.5f, 0.5f)), Color32(255, 255, 255, 51));
+    EXPECT_EQ(ToBytes(alpha.SamplePoint(0.5f, 0.5f)), Rgba8(255, 255, 255, 51));
 }
 
 }  // namespace

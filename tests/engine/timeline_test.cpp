@@ -13,7 +13,7 @@
 #include "engine/animation/timeline_player.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"
 
@@ -25,7 +25,7 @@ void Note(std::string s) {
     if (g_notes) g_notes->push_back(std::move(s));
 }
 
-class SignalRecorder : public Behaviour, public TimelineSignalReceiver {
+class SignalRecorder : public LiveComponent, public TimelineSignalReceiver {
 public:
     void OnTimelineSignal(TimelinePlayer&, int track, const TimelineSignal& s) override {
         Note(track == 0 ? s.name : Format("{0}@{1}", s.name, track));
@@ -62,7 +62,7 @@ protected:
         return timelines.back().get();
     }
     TimelinePlayer* Make(Timeline* t) {
-        auto* go = GameObject::Create("Director");
+        auto* go = SceneObject::Create("Director");
         recorder = go->AddComponent<SignalRecorder>();
         auto* p = go->AddComponent<TimelinePlayer>();
         p->set_timeline(t);
@@ -292,10 +292,10 @@ TEST_F(ClipsTest, StopTellsTheClipsAndPlayRebuilds) {
     EXPECT_EQ(p->behaviourOf(0, 1), nullptr);
     p->Play();
     EXPECT_NE(p->behaviourOf(0, 1), nullptr);
-    EXPECT_EQ(made.size(), 6u) << "a fresh behaviour per clip on every build";
+    EXPECT_EQ(made.size(), 6u) << "a fresh component per clip on every build";
 }
 
-class StopOnSignal : public Behaviour, public TimelineSignalReceiver {
+class StopOnSignal : public LiveComponent, public TimelineSignalReceiver {
 public:
     void OnTimelineSignal(TimelinePlayer& p, int, const TimelineSignal& s) override {
         Note("stopping at " + s.name);
@@ -303,14 +303,14 @@ public:
     }
 };
 
-class ThrowOnSignal : public Behaviour, public TimelineSignalReceiver {
+class ThrowOnSignal : public LiveComponent, public TimelineSignalReceiver {
 public:
     void OnTimelineSignal(TimelinePlayer&, int, const TimelineSignal&) override { throw std::runtime_error("receiver broke"); }
 };
 
 TEST_F(TimelineTest, ReceiversOnTheObjectGuardedAndAbleToStop) {
     TimelinePlayer* p = Make(Abc());
-    GameObject* go = p->gameObject();
+    SceneObject* go = p->sceneObject();
     go->AddComponent<ThrowOnSignal>();
     auto* disabled = go->AddComponent<SignalRecorder>();
     disabled->set_enabled(false);
@@ -319,7 +319,7 @@ TEST_F(TimelineTest, ReceiversOnTheObjectGuardedAndAbleToStop) {
     LogCapture log;
     p->Play();
     EXPECT_EQ(StepNotes(p, 0.25f), (std::vector<std::string>{"a"}));
-    EXPECT_TRUE(log.Contains(LogType::Exception, "receiver broke"));
+    EXPECT_TRUE(log.Contains(LogLevel::Exception, "receiver broke"));
     stopper->set_enabled(true);
     // "b" stops the player: "c" in the same step is never delivered.
     EXPECT_EQ(StepNotes(p, 0.75f), (std::vector<std::string>{"b", "stopping at b"}));
@@ -332,7 +332,7 @@ TEST_F(TimelineTest, BindingsAreKeptPerTrack) {
     Timeline* b = Own("b");
     b->AddTrack("x");
     TimelinePlayer* p = Make(a);
-    auto* actor = GameObject::Create("Actor");
+    auto* actor = SceneObject::Create("Actor");
     p->SetBinding(0, actor);
     p->SetBinding(3, actor);  // out of range: nothing
     EXPECT_EQ(p->binding(0), actor);
@@ -347,14 +347,14 @@ TEST_F(TimelineTest, BindingsAreKeptPerTrack) {
 
 // ---- the frame
 
-class AnimationEventNote : public Behaviour, public ClipEventListener {
+class AnimationEventNote : public LiveComponent, public ClipEventListener {
 public:
     void OnClipEvent(const ClipEvent& e) override { Note(e.function); }
 };
 
 TEST_F(TimelineTest, TheFrameStepsTimelinesAfterAnimators) {
     TimelinePlayer* p = Make(Abc());
-    GameObject* go = p->gameObject();
+    SceneObject* go = p->sceneObject();
     // The animator is made after the player but steps before it.
     AnimClip clip("c", 1);
     clip.AddEvent({.time = 0, .function = "animator"});
@@ -375,7 +375,7 @@ TEST_F(TimelineTest, TheFrameStepsTimelinesAfterAnimators) {
     };
     for (const Case& c : {
              Case{"disabled", [](TimelinePlayer* x) { x->set_enabled(false); }, 1, 0.25},
-             Case{"inactive", [](TimelinePlayer* x) { x->gameObject()->SetActive(false); }, 1, 0.25},
+             Case{"inactive", [](TimelinePlayer* x) { x->sceneObject()->SetActive(false); }, 1, 0.25},
              Case{"scaled", [](TimelinePlayer*) {}, 0.5f, 0.375},
              Case{"unscaled", [](TimelinePlayer* x) { x->set_useUnscaledTime(true); }, 0, 0.5},
          }) {
@@ -384,9 +384,9 @@ TEST_F(TimelineTest, TheFrameStepsTimelinesAfterAnimators) {
         p->set_useUnscaledTime(false);
         p->set_time(0.25);
         c.setup(p);
-        Time::set_timeScale(c.timeScale);
+        Time::set_scale(c.timeScale);
         player.Step(0.25f);
-        Time::set_timeScale(1);
+        Time::set_scale(1);
         EXPECT_NEAR(p->time(), c.expected, 1e-6) << c.label;
     }
 }

@@ -14,7 +14,7 @@ namespace {
 
 using files_test::TempFolder;
 using vorne::FileHelper;
-using vorne::SearchOption;
+using vorne::FolderScope;
 
 std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
@@ -34,14 +34,14 @@ TEST_F(FileHelperTest, SuffixWithOrWithoutDotListsTheSameFiles) {
     tmp.Write("b.txt", "");
     tmp.Write("sub/c.lua", "");
     tmp.Write("sub/d.luac", "");
-    const auto top = FileHelper::GetAllChildFiles(tmp.path(), "lua", SearchOption::TopDirectoryOnly);
+    const auto top = FileHelper::GetAllChildFiles(tmp.path(), "lua", FolderScope::TopOnly);
     EXPECT_EQ(Names(top, tmp.path()), (std::vector<std::string>{"a.lua"}));
-    const auto deep = FileHelper::GetAllChildFiles(tmp.path(), "lua", SearchOption::AllDirectories);
-    EXPECT_EQ(deep, FileHelper::GetAllChildFiles(tmp.path(), ".lua", SearchOption::AllDirectories));
+    const auto deep = FileHelper::GetAllChildFiles(tmp.path(), "lua", FolderScope::WithSubfolders);
+    EXPECT_EQ(deep, FileHelper::GetAllChildFiles(tmp.path(), ".lua", FolderScope::WithSubfolders));
     EXPECT_EQ(Names(deep, tmp.path()), (std::vector<std::string>{"a.lua", "sub/c.lua"}));
-    EXPECT_EQ(FileHelper::GetAllChildFiles(tmp.path(), "", SearchOption::AllDirectories).size(), 4u);
-    EXPECT_THROW(FileHelper::GetAllChildFiles(tmp.path("missing"), "", SearchOption::AllDirectories),
-                 engine::IOException);
+    EXPECT_EQ(FileHelper::GetAllChildFiles(tmp.path(), "", FolderScope::WithSubfolders).size(), 4u);
+    EXPECT_THROW(FileHelper::GetAllChildFiles(tmp.path("missing"), "", FolderScope::WithSubfolders),
+                 engine::IoError);
 }
 
 TEST(FileHelper, FormatPath) {
@@ -64,7 +64,7 @@ TEST_F(FileHelperTest, RecursiveSkipsMetaFilesAndIdeaFolders) {
     engine::LogCapture log;
     FileHelper::Recursive(tmp.path(), nullptr, &folders);
     FileHelper::Recursive("", &files, &folders);
-    EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
     EXPECT_TRUE(log.Contains("Recursive 传入的参数错误!"));
 }
 
@@ -75,7 +75,7 @@ TEST_F(FileHelperTest, ClearDirKeepsTheFolderEmpty) {
     ASSERT_TRUE(FileHelper::IsDirectoryExist(tmp.path("c")));
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path("c")));
     FileHelper::ClearDir("");  // nothing
-    EXPECT_THROW(FileHelper::ClearDir(tmp.path("missing")), engine::IOException);
+    EXPECT_THROW(FileHelper::ClearDir(tmp.path("missing")), engine::IoError);
 }
 
 // Deleting a folder must never reach through a link into a folder outside the tree.
@@ -151,7 +151,7 @@ TEST_F(FileHelperTest, ReadsAnswerNothingForMissingFiles) {
     EXPECT_FALSE(FileHelper::ReadString(tmp.path("none")).has_value());
     EXPECT_FALSE(FileHelper::GetMD5Hash(tmp.path("none")).has_value());
     EXPECT_TRUE(FileHelper::ReadMD5Info(tmp.path("none")).empty());
-    EXPECT_THROW(FileHelper::GetFileSize(tmp.path("none")), engine::IOException);
+    EXPECT_THROW(FileHelper::GetFileSize(tmp.path("none")), engine::IoError);
 
     tmp.Write("f.bin", std::string("a\0b", 3));
     EXPECT_EQ(*FileHelper::ReadBytes(tmp.path("f.bin")), Bytes(std::string_view("a\0b", 3)));
@@ -199,20 +199,20 @@ TEST_F(FileHelperTest, WritesCreateFoldersAndReplaceWhole) {
     EXPECT_EQ(entries, 1);
     // A write that cannot happen leaves the old content whole.
     std::filesystem::create_directory(tmp.path("w/x/blocker"));
-    EXPECT_THROW(FileHelper::WriteString(tmp.path("w/x/blocker"), "new"), engine::IOException);
+    EXPECT_THROW(FileHelper::WriteString(tmp.path("w/x/blocker"), "new"), engine::IoError);
     EXPECT_TRUE(std::filesystem::is_directory(tmp.path("w/x/blocker")));
 }
 
 TEST_F(FileHelperTest, CopyFileRespectsOverwrite) {
     const auto src = tmp.Write("a.txt", "new");
     const auto dst = tmp.Write("out/b.txt", "old");
-    EXPECT_THROW(FileHelper::CopyFile(src, dst, false), engine::IOException);
+    EXPECT_THROW(FileHelper::CopyFile(src, dst, false), engine::IoError);
     EXPECT_EQ(TempFolder::Read(dst), "old");
     FileHelper::CopyFile(src, dst, true);
     EXPECT_EQ(TempFolder::Read(dst), "new");
     FileHelper::CopyFile(src, tmp.path("made/for/it.txt"), false);
     EXPECT_EQ(TempFolder::Read(tmp.path("made/for/it.txt")), "new");
-    EXPECT_THROW(FileHelper::CopyFile(tmp.path("none"), tmp.path("x.txt"), true), engine::IOException);
+    EXPECT_THROW(FileHelper::CopyFile(tmp.path("none"), tmp.path("x.txt"), true), engine::IoError);
 }
 
 TEST_F(FileHelperTest, DeleteFileLogsInsteadOfThrowing) {
@@ -226,7 +226,7 @@ TEST_F(FileHelperTest, DeleteFileLogsInsteadOfThrowing) {
                                      std::filesystem::perm_options::remove);
         engine::LogCapture log;
         FileHelper::DeleteFile(tmp.path("ro/g.txt"));
-        EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     }
 }
 
@@ -267,7 +267,7 @@ TEST(FileHelperMD5, ListParsing) {
         {"empty", "", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(FileHelper::ReadMD5FromText(c.text), c.entries) << c.name;
-    EXPECT_THROW(FileHelper::ReadMD5FromText("a:1\na:2\n"), engine::ArgumentException);
+    EXPECT_THROW(FileHelper::ReadMD5FromText("a:1\na:2\n"), engine::ArgumentError);
 }
 
 TEST_F(FileHelperTest, ReadMD5InfoReadsTheFile) {

@@ -70,7 +70,7 @@ TEST_F(GameUtilityTest, FailedWriteLogsAndLeavesNoPartialFile) {
     // A folder in the target's place makes the final replace fail after the data was written.
     std::filesystem::create_directory(tmp.path("blocked"));
     ASSERT_FALSE(GameUtility::SafeWriteAllText(tmp.path("blocked"), "new"));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error,
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "SafeWriteAllText failed! path = " + tmp.path("blocked") + " with err = "));
     EXPECT_TRUE(std::filesystem::is_directory(tmp.path("blocked")));
     int entries = 0;
@@ -83,7 +83,7 @@ TEST_F(GameUtilityTest, FailedWriteLogsAndLeavesNoPartialFile) {
 
 TEST_F(GameUtilityTest, ReadsLogFailuresButNotMissingFiles) {
     EXPECT_FALSE(GameUtility::SafeReadAllText(tmp.path()).has_value());
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "SafeReadAllText failed! path = " + tmp.path() + " with err = "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SafeReadAllText failed! path = " + tmp.path() + " with err = "));
     EXPECT_FALSE(GameUtility::SafeReadAllBytes(tmp.path()).has_value());
     EXPECT_TRUE(log.Contains("SafeReadAllBytes failed! path = "));
     EXPECT_FALSE(GameUtility::SafeReadAllLines(tmp.path()).has_value());
@@ -118,9 +118,9 @@ TEST_F(GameUtilityTest, ClearAndDeleteFolders) {
     EXPECT_TRUE(GameUtility::SafeDeleteFile(f));
     EXPECT_EQ(log.Count(), 0u);
 
-    EXPECT_THROW(GameUtility::DeleteDirectory(tmp.path("gone")), engine::IOException);
+    EXPECT_THROW(GameUtility::DeleteDirectory(tmp.path("gone")), engine::IoError);
     const auto plain = tmp.Write("plain.txt", "keep");
-    EXPECT_THROW(GameUtility::DeleteDirectory(plain), engine::IOException);
+    EXPECT_THROW(GameUtility::DeleteDirectory(plain), engine::IoError);
     EXPECT_EQ(TempFolder::Read(plain), "keep");
 }
 
@@ -149,7 +149,7 @@ TEST_F(GameUtilityTest, RenameAndCopy) {
 
     // A missing source renames nothing and says so; the destination stays as it was.
     EXPECT_FALSE(GameUtility::SafeRenameFile(src, dst));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "SafeRenameFile failed! path = " + src + " with err: "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SafeRenameFile failed! path = " + src + " with err: "));
     EXPECT_EQ(TempFolder::Read(dst), "A");
 
     const auto from = tmp.Write("c.txt", "C");
@@ -185,7 +185,7 @@ TEST_F(GameUtilityTest, Listings) {
     EXPECT_FALSE(GameUtility::GetSpecifyFilesInFolder("", std::string("*")).has_value());
     EXPECT_EQ(Rel(GameUtility::GetAllDirsInFolder(tmp.path()), tmp.path()),
               (std::vector<std::string>{"sub", "sub/deeper"}));
-    EXPECT_THROW(GameUtility::GetAllFilesInFolder(tmp.path("missing")), engine::IOException);
+    EXPECT_THROW(GameUtility::GetAllFilesInFolder(tmp.path("missing")), engine::IoError);
 }
 
 TEST(GameUtility, PathTexts) {
@@ -211,7 +211,7 @@ TEST_F(GameUtilityTest, CreateFoldersAndAppend) {
     GameUtility::Appline(tmp.path("log.txt"), "first");
     GameUtility::Appline(tmp.path("log.txt"), "第二");
     EXPECT_EQ(TempFolder::Read(tmp.path("log.txt")), "first\n第二\n");
-    EXPECT_THROW(GameUtility::Appline(tmp.path("no/such/dir/log.txt"), "x"), engine::IOException);
+    EXPECT_THROW(GameUtility::Appline(tmp.path("no/such/dir/log.txt"), "x"), engine::IoError);
 }
 
 TEST(FileIo, PatternMatching) {

@@ -19,8 +19,8 @@ using engine::JavaObject;
 using engine::JavaObjectPtr;
 using engine::JavaValue;
 
-constexpr const char* kPlayer = "com.vorne.player.Player";
-constexpr const char* kActivity = "com.vorne.player.Activity";
+constexpr const char* kPlayer = "com.vorne.host.AppHost";
+constexpr const char* kActivity = "com.vorne.host.HostActivity";
 constexpr const char* kPlugin = "com.vorne.plugin.Speech";
 
 struct PluginState {
@@ -43,7 +43,7 @@ protected:
         JavaBridge::RegisterClass(kActivity, std::move(activity));
 
         engine::JavaClassHandlers player;
-        player.staticFields["currentActivity"] = JavaObject::Wrap(kActivity);
+        player.staticFields["hostActivity"] = JavaObject::Wrap(kActivity);
         player.staticFields["version"] = std::int32_t{7};
         JavaBridge::RegisterClass(kPlayer, std::move(player));
 
@@ -61,7 +61,7 @@ protected:
         };
         plugin.methods["nothing"] = [](JavaObject&, JavaArgs) -> JavaValue { return {}; };
         plugin.methods["fails"] = [](JavaObject&, JavaArgs) -> JavaValue {
-            throw std::runtime_error("java.lang.IllegalStateException: not ready");
+            throw std::runtime_error("plugin: not ready");
         };
         plugin.staticMethods["scanFile"] = [this](JavaArgs args) -> JavaValue {
             scanned = engine::JavaArg<std::vector<std::string>>(args, 1);
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(JavaBridgeTest, TheVoiceServicesRoad) {
     JavaClass player(kPlayer);
-    JavaObjectPtr activity = vorne::LuaStaticTools::GetAndroidJavaObject(player, "currentActivity");
+    JavaObjectPtr activity = vorne::LuaStaticTools::GetAndroidJavaObject(player, "hostActivity");
     ASSERT_TRUE(activity);
     EXPECT_EQ(activity->className(), kActivity);
 
@@ -98,7 +98,7 @@ TEST_F(JavaBridgeTest, TheVoiceServicesRoad) {
 
 TEST_F(JavaBridgeTest, FailuresReachTheCallerAsBridgeErrors) {
     JavaClass player(kPlayer);
-    auto plugin = JavaObject::New(kPlugin, player.GetStatic<JavaObjectPtr>("currentActivity"));
+    auto plugin = JavaObject::New(kPlugin, player.GetStatic<JavaObjectPtr>("hostActivity"));
     auto expectError = [](auto&& call, const char* fragment) {
         try {
             call();
@@ -107,23 +107,23 @@ TEST_F(JavaBridgeTest, FailuresReachTheCallerAsBridgeErrors) {
             EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
         }
     };
-    expectError([] { JavaClass missing("com.nowhere.Missing"); }, "ClassNotFoundException: com.nowhere.Missing");
-    expectError([&] { vorne::LuaStaticTools::GetAndroidJavaObject(player, "noField"); }, "NoSuchFieldError");
-    expectError([&] { vorne::LuaStaticTools::AndroidSDKCall(plugin, "noMethod", ""); }, "NoSuchMethodError");
-    expectError([&] { vorne::LuaStaticTools::AndroidSDKCall(plugin, "fails", ""); }, "IllegalStateException: not ready");
-    expectError([&] { player.GetStatic<std::string>("version"); }, "ClassCastException");
+    expectError([] { JavaClass missing("com.nowhere.Missing"); }, "no such class: com.nowhere.Missing");
+    expectError([&] { vorne::LuaStaticTools::GetAndroidJavaObject(player, "noField"); }, "no such field");
+    expectError([&] { vorne::LuaStaticTools::AndroidSDKCall(plugin, "noMethod", ""); }, "no such method");
+    expectError([&] { vorne::LuaStaticTools::AndroidSDKCall(plugin, "fails", ""); }, "plugin: not ready");
+    expectError([&] { player.GetStatic<std::string>("version"); }, "wrong type");
     expectError([&] { JavaObject::New(kPlayer); }, "no constructor");
     expectError([&] { player.CallStatic("initSDK"); }, "no static method");
     expectError([&] { plugin->Call("initSDK"); }, "argument 0 missing");
     plugin->Dispose();
     expectError([&] { plugin->Call("nothing"); }, "released");
-    EXPECT_THROW(vorne::LuaStaticTools::AndroidSDKCall(nullptr, "initSDK", ""), engine::NullReferenceException);
+    EXPECT_THROW(vorne::LuaStaticTools::AndroidSDKCall(nullptr, "initSDK", ""), engine::NullObjectError);
 }
 
 TEST(JavaBridge, WithoutPluginsEveryCallFails) {
     JavaBridge::Clear();
-    EXPECT_FALSE(JavaBridge::HasClass("com.vorne.player.Player"));
-    EXPECT_THROW(JavaClass("com.vorne.player.Player"), JavaException);
+    EXPECT_FALSE(JavaBridge::HasClass("com.vorne.host.AppHost"));
+    EXPECT_THROW(JavaClass("com.vorne.host.AppHost"), JavaException);
     EXPECT_THROW(JavaObject::New("com.vorne.plugin.Speech"), JavaException);
 }
 
@@ -133,19 +133,19 @@ TEST(JavaBridge, NativeMessagesAreDeliveredInOrderOnTheCallersThread) {
     auto previous = JavaBridge::SetMessageReceiver(
         [&](const std::string& object, const std::string& method, const std::string& message) {
             got.push_back(object + "." + method + "(" + message + ")");
-            if (message == "again") JavaBridge::SendMessage("SDKCallBack", "SDKCall", "later");
+            if (message == "again") JavaBridge::SendToObject("SDKCallBack", "SDKCall", "later");
             if (message == "boom") throw std::runtime_error("receiver failed");
         });
-    JavaBridge::SendMessage("SDKCallBack", "SDKCall", "{\"Method\":\"A\"}");
-    JavaBridge::SendMessage("SDKCallBack", "IFlyCallBack", "again");
-    JavaBridge::SendMessage("SDKCallBack", "SDKCall", "boom");
-    JavaBridge::SendMessage("AndroidSDKListener", "LoginCallback", "ok");
+    JavaBridge::SendToObject("SDKCallBack", "SDKCall", "{\"Method\":\"A\"}");
+    JavaBridge::SendToObject("SDKCallBack", "IFlyCallBack", "again");
+    JavaBridge::SendToObject("SDKCallBack", "SDKCall", "boom");
+    JavaBridge::SendToObject("AndroidSDKListener", "LoginCallback", "ok");
     EXPECT_TRUE(got.empty());  // nothing before the frame delivers
     engine::LogCapture log;
     EXPECT_EQ(JavaBridge::DeliverMessages(), 4u);
     EXPECT_EQ(got, (std::vector<std::string>{"SDKCallBack.SDKCall({\"Method\":\"A\"})", "SDKCallBack.IFlyCallBack(again)",
                                              "SDKCallBack.SDKCall(boom)", "AndroidSDKListener.LoginCallback(ok)"}));
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "receiver failed"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Exception, "receiver failed"));
     EXPECT_EQ(JavaBridge::PendingMessages(), 1u);  // sent during delivery: next frame
     JavaBridge::DeliverMessages();
     EXPECT_EQ(got.back(), "SDKCallBack.SDKCall(later)");
@@ -161,7 +161,7 @@ TEST(JavaBridge, MessagesFromOtherThreadsArriveWhole) {
     std::vector<std::thread> senders;
     for (int t = 0; t < 4; ++t) {
         senders.emplace_back([t] {
-            for (int i = 0; i < 100; ++i) JavaBridge::SendMessage("SDKCallBack", "SDKCall", std::to_string(t * 1000 + i));
+            for (int i = 0; i < 100; ++i) JavaBridge::SendToObject("SDKCallBack", "SDKCall", std::to_string(t * 1000 + i));
         });
     }
     std::size_t delivered = 0;

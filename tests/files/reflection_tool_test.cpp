@@ -46,7 +46,7 @@ TEST_F(ReflectionToolTest, ReadsAndWritesFieldsByName) {
     EXPECT_EQ(vorne::ReflectionTool::GetPropertyValue(env, m, "speed"), "1.5");
     EXPECT_EQ(vorne::ReflectionTool::GetPropertyValue(env, m, "alive"), "True");
     EXPECT_EQ(vorne::ReflectionTool::GetPropertyValue(env, m, "level"), "3");
-    EXPECT_THROW(vorne::ReflectionTool::GetPropertyValue(env, m, "note"), engine::NullReferenceException);
+    EXPECT_THROW(vorne::ReflectionTool::GetPropertyValue(env, m, "note"), engine::NullObjectError);
 
     testing::internal::CaptureStdout();
     vorne::ReflectionTool::SetPropertyValue(env, m, "speed", std::string("2.25"));
@@ -62,7 +62,7 @@ TEST_F(ReflectionToolTest, ReadsAndWritesFieldsByName) {
     const std::string names = "title\nspeed\nalive\nnote\nlevel\n";  // own fields first, then the base's
     EXPECT_EQ(out.substr(0, names.size()), names);
     EXPECT_THROW(vorne::ReflectionTool::SetPropertyValue(env, m, "level", std::string("many")),
-                 engine::FormatException);
+                 engine::FormatError);
     EXPECT_EQ(lua_gettop(env.L()), 0);
 }
 

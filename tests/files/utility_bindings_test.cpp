@@ -23,7 +23,7 @@ protected:
 
     void Run(const std::string& code) {
         try {
-            env.DoString(code, "test");
+            env.RunChunk(code, "test");
         } catch (const script::ScriptError& e) {
             ADD_FAILURE() << e.what() << "\n" << e.traceback();
         }
@@ -105,23 +105,23 @@ TEST_F(UtilityScripts, JavaBridgeCalls) {
         return "echo:" + engine::JavaArg<std::string>(args, 0);
     };
     activity.methods["none"] = [](engine::JavaObject&, engine::JavaArgs) -> engine::JavaValue { return {}; };
-    engine::JavaBridge::RegisterClass("com.vorne.Activity", std::move(activity));
+    engine::JavaBridge::RegisterClass("com.vorne.host.HostActivity", std::move(activity));
     engine::JavaClassHandlers player;
-    player.staticFields["currentActivity"] = engine::JavaObject::Wrap("com.vorne.Activity");
-    engine::JavaBridge::RegisterClass("com.vorne.Player", std::move(player));
+    player.staticFields["hostActivity"] = engine::JavaObject::Wrap("com.vorne.host.HostActivity");
+    engine::JavaBridge::RegisterClass("com.vorne.host.AppHost", std::move(player));
     Run(R"(
         local T = Native.LuaStaticTools
-        local player = Native.Engine.JavaClass("com.vorne.Player")
-        local activity = T.GetAndroidJavaObject(player, "currentActivity")
-        assert(activity.className == "com.vorne.Activity")
+        local player = Native.Engine.JavaClass("com.vorne.host.AppHost")
+        local activity = T.GetAndroidJavaObject(player, "hostActivity")
+        assert(activity.className == "com.vorne.host.HostActivity")
         assert(T.AndroidSDKCall(activity, "echo", "{}") == "echo:{}")
         assert(T.AndroidSDKCall(activity, "none", "") == nil)
         local ok, err = pcall(T.AndroidSDKCall, activity, "missing", "")
-        assert(not ok and tostring(err):find("NoSuchMethodError"), tostring(err))
+        assert(not ok and tostring(err):find("no such method"), tostring(err))
         ok, err = pcall(T.GetAndroidJavaObject, player, "nope")
-        assert(not ok and tostring(err):find("NoSuchFieldError"), tostring(err))
+        assert(not ok and tostring(err):find("no such field"), tostring(err))
         ok, err = pcall(Native.Engine.JavaClass, "com.vorne.Missing")
-        assert(not ok and tostring(err):find("ClassNotFoundException"), tostring(err))
+        assert(not ok and tostring(err):find("no such class"), tostring(err))
     )");
 }
 

@@ -7,8 +7,8 @@
 #include "core/util/game_utility.h"
 #include "engine/device/application.h"
 #include "engine/device/screen.h"
-#include "engine/device/system_info.h"
-#include "engine/object/game_object.h"
+#include "engine/device/device_info.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 
 namespace {
@@ -20,16 +20,16 @@ protected:
     void TearDown() override {
         engine::Application::Reset();
         engine::Screen::Reset();
-        engine::SystemInfo::Reset();
+        engine::DeviceInfo::Reset();
     }
 };
 
 TEST_F(PlatformTest, PlatformNames) {
-    const std::pair<engine::RuntimePlatform, const char*> cases[] = {
-        {engine::RuntimePlatform::IPhonePlayer, "IOS"},
-        {engine::RuntimePlatform::Android, "Android"},
-        {engine::RuntimePlatform::LinuxPlayer, "Windows"},
-        {engine::RuntimePlatform::WindowsEditor, "Windows"},
+    const std::pair<engine::HostPlatform, const char*> cases[] = {
+        {engine::HostPlatform::Ios, "IOS"},
+        {engine::HostPlatform::Android, "Android"},
+        {engine::HostPlatform::Linux, "Windows"},
+        {engine::HostPlatform::WindowsTool, "Windows"},
     };
     for (const auto& [platform, name] : cases) {
         engine::Application::SetPlatform(platform);
@@ -39,9 +39,9 @@ TEST_F(PlatformTest, PlatformNames) {
 
 TEST_F(PlatformTest, NeverSleepAndDeviceFacts) {
     GameUtility::NeverSleep();
-    EXPECT_EQ(engine::Screen::sleepTimeout(), -1);
-    engine::SystemInfo::SetDeviceModel("Vorne Phone 3");
-    engine::SystemInfo::SetDeviceUniqueIdentifier("id-42");
+    EXPECT_EQ(engine::Screen::sleepAfter(), -1);
+    engine::DeviceInfo::SetModel("Vorne Phone 3");
+    engine::DeviceInfo::SetInstallId("id-42");
     EXPECT_EQ(vorne::DeviceUtils::DeviceModel(), "Vorne Phone 3");
     EXPECT_EQ(vorne::DeviceUtils::DeviceUniqueIdentifier(), "id-42");
     // The stand-in plays a handheld on a local network.
@@ -56,12 +56,12 @@ TEST_F(PlatformTest, NeverSleepAndDeviceFacts) {
 TEST_F(PlatformTest, DeviceKindAndReachCarryTheEngineCodes) {
     const std::pair<engine::DeviceKind, int> kinds[] = {
         {engine::DeviceKind::Unclassified, 0},
-        {engine::DeviceKind::Handheld, 1},
+        {engine::DeviceKind::Vibrator, 1},
         {engine::DeviceKind::Console, 2},
         {engine::DeviceKind::Desktop, 3},
     };
     for (const auto& [kind, code] : kinds) {
-        engine::SystemInfo::SetDeviceKind(kind);
+        engine::DeviceInfo::SetDeviceKind(kind);
         EXPECT_EQ(vorne::DeviceUtils::DeviceType(), code);
     }
     const std::pair<engine::NetworkReach, int> reaches[] = {
@@ -73,14 +73,14 @@ TEST_F(PlatformTest, DeviceKindAndReachCarryTheEngineCodes) {
         engine::Application::SetNetworkReach(reach);
         EXPECT_EQ(GameUtility::GetInternet(), code);
     }
-    engine::SystemInfo::Reset();
+    engine::DeviceInfo::Reset();
     engine::Application::Reset();
-    EXPECT_EQ(engine::SystemInfo::deviceKind(), engine::DeviceKind::Handheld);
+    EXPECT_EQ(engine::DeviceInfo::deviceKind(), engine::DeviceKind::Vibrator);
     EXPECT_EQ(engine::Application::networkReach(), engine::NetworkReach::LocalNetwork);
 }
 
 TEST_F(PlatformTest, FullPathToAssetPath) {
-    engine::Application::SetDataPath("/game/Assets");
+    engine::Application::SetDataFolder("/game/Assets");
     EXPECT_EQ(GameUtility::FullPathToAssetPath("/game/Assets/ui/a.png"), "Assets/ui/a.png");
     EXPECT_EQ(GameUtility::FullPathToAssetPath("\\game\\Assets\\ui\\a.png"), "Assets/ui/a.png");
     EXPECT_EQ(GameUtility::FullPathToAssetPath("/elsewhere/a.png"), std::nullopt);
@@ -89,9 +89,9 @@ TEST_F(PlatformTest, FullPathToAssetPath) {
 }
 
 TEST(FindChildRecursion, DepthFirstOwnNameBeforeSubtree) {
-    auto* root = engine::GameObject::Create("root");
-    auto make = [](const char* name, engine::GameObject* parent) {
-        auto* go = engine::GameObject::Create(name);
+    auto* root = engine::SceneObject::Create("root");
+    auto make = [](const char* name, engine::SceneObject* parent) {
+        auto* go = engine::SceneObject::Create(name);
         go->transform()->SetParent(parent->transform());
         return go;
     };
@@ -103,11 +103,11 @@ TEST(FindChildRecursion, DepthFirstOwnNameBeforeSubtree) {
     EXPECT_EQ(GameUtility::FindChildRecursion(root->transform(), "root"), nullptr);  // not itself
     EXPECT_EQ(GameUtility::FindChildRecursion(nullptr, "target"), nullptr);
     EXPECT_EQ(GameUtility::FindChildRecursion(second->transform(), "target"), nullptr);
-    engine::Object::DestroyImmediate(root);
+    engine::Object::DestroyNow(root);
 }
 
 TEST(PointerOverUi, NothingIsHitWithoutAnEventSystem) {
-    engine::GameObject* hit = reinterpret_cast<engine::GameObject*>(&hit);  // must be reset
+    engine::SceneObject* hit = reinterpret_cast<engine::SceneObject*>(&hit);  // must be reset
     EXPECT_FALSE(GameUtility::IsPointerOverGameObject());
     EXPECT_FALSE(GameUtility::GetPointerOverGameObject(hit));
     EXPECT_EQ(hit, nullptr);

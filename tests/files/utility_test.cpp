@@ -29,7 +29,7 @@ TEST(Crc32, KnownValuesAndContinuation) {
     EXPECT_EQ(Crc32::Calc(Bytes("abc"), 1234, 3), 1234u);   // offset at the end
     EXPECT_EQ(Crc32::Calc(Bytes("abc"), 1234, 99), 1234u);  // past the end
     EXPECT_EQ(Crc32::Calc(Bytes("xabc"), 0, 1), 0x352441C2u);
-    EXPECT_THROW(Crc32::Calc(Bytes("abc"), 0, -1), engine::ArgumentException);
+    EXPECT_THROW(Crc32::Calc(Bytes("abc"), 0, -1), engine::ArgumentError);
 
     const auto first = Crc32::Calc(Bytes("1234"), 0, 0);
     EXPECT_EQ(Crc32::Calc(Bytes("56789"), first, 0), 0xCBF43926u);
@@ -53,7 +53,7 @@ TEST(DataUtils, CopyBytesChecksBothRanges) {
     } bad[] = {{4, 0, 2}, {0, 3, 2}, {-1, 0, 1}, {0, -1, 1}, {0, 0, -1}, {6, 0, 0}};
     for (const auto& b : bad) {
         EXPECT_THROW(DataUtils::CopyBytes(to, b.offsetTo, Bytes("abcd"), b.offsetFrom, b.count),
-                     engine::ArgumentException);
+                     engine::ArgumentError);
     }
 }
 
@@ -102,7 +102,7 @@ TEST(BuildUtils, CheckIsNewVersion) {
     for (const char* bad : {"1.x.3", "1..3", "1.2.99999999999", "1.+-2.3"}) {
         engine::LogCapture log;
         EXPECT_FALSE(BuildUtils::CheckIsNewVersion("1.2.3", bad)) << bad;
-        EXPECT_TRUE(log.Contains(engine::LogType::Error,
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                                  std::string("parse version error. clientversion: 1.2.3 serverversion: ") + bad + "\n "))
             << bad;
     }

@@ -29,7 +29,7 @@ namespace {
 using content_test::Bytes;
 using content_test::ToBytes;
 using engine::FakeResponse;
-using engine::LogType;
+using engine::LogLevel;
 
 class HttpHelpers : public content_test::PlayerFixture {
 protected:
@@ -40,7 +40,7 @@ protected:
         vorne::RegisterShellBindings(scripts_.env());
     }
     void TearDown() override {
-        engine::Time::set_timeScale(1.0f);
+        engine::Time::set_scale(1.0f);
         PlayerFixture::TearDown();
     }
 
@@ -66,11 +66,11 @@ TEST_F(HttpHelpers, BriselNullAddressSendsNothingAndCallsNothing) {
     int calls = 0;
     vorne::BriselWebRequest::SendRequest(std::nullopt, [&](const std::optional<std::string>&) { ++calls; }, 5);
     vorne::BriselWebRequest::SendPostRequest(std::nullopt, [&](const std::optional<std::string>&) { ++calls; },
-                                             engine::WWWForm(), 5);
+                                             engine::PostForm(), 5);
     Frame(5);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(fake_->requests().empty());
-    EXPECT_EQ(log_.Count(LogType::Error), 0u);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
@@ -89,7 +89,7 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
         {false, Answer(404, "gone"), std::nullopt, "HttpGetRequest Error: http://h/x  Result: 3 Error: HTTP/1.1 404 Not Found"},
         {true, Answer(500, "oops"), std::nullopt,
          "HttpPostRequest Error: http://h/x  Result: 3, Error: HTTP/1.1 500 Internal Server Error"},
-        {false, refused, std::nullopt, "HttpGetRequest Error: http://h/x  Result: 2 Error: Cannot connect to destination host"},
+        {false, refused, std::nullopt, "HttpGetRequest Error: http://h/x  Result: 2 Error: Connection refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.logged.empty() ? *c.expected : c.logged);
@@ -97,7 +97,7 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
         fake_->Respond(url, c.response);
         std::vector<std::optional<std::string>> got;
         auto cb = [&](const std::optional<std::string>& t) { got.push_back(t); };
-        engine::WWWForm form;
+        engine::PostForm form;
         form.AddField("k", "v w");
         if (c.post) {
             vorne::BriselWebRequest::SendPostRequest(url, cb, form, 5);
@@ -109,9 +109,9 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], c.expected);
         if (c.logged.empty()) {
-            EXPECT_EQ(log_.Count(LogType::Error), 0u);
+            EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
         } else {
-            EXPECT_TRUE(log_.Contains(LogType::Error, c.logged));
+            EXPECT_TRUE(log_.Contains(LogLevel::Error, c.logged));
         }
         const auto& sent = fake_->requests().back();
         EXPECT_EQ(sent.method, c.post ? "POST" : "GET");
@@ -119,7 +119,7 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
             EXPECT_EQ(std::string(sent.body.begin(), sent.body.end()), "k=v%20w");
         }
     }
-    EXPECT_EQ(vorne::BriselWebRequest::Instance()->gameObject()->name(), "BriselWebRequest");
+    EXPECT_EQ(vorne::BriselWebRequest::Instance()->sceneObject()->name(), "BriselWebRequest");
 }
 
 TEST_F(HttpHelpers, BriselUsesTheRequestsOwnTimeOut) {
@@ -132,18 +132,18 @@ TEST_F(HttpHelpers, BriselUsesTheRequestsOwnTimeOut) {
     Frame(2);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(got[0].has_value());
-    EXPECT_TRUE(log_.Contains(LogType::Error, "Request timeout"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "Request timeout"));
 }
 
 TEST_F(HttpHelpers, BriselInstanceSurvivesSceneLoads) {
-    engine::SceneManager::ClearBuildList();
-    engine::SceneManager::AddScene("next", [] {});
+    engine::Scenes::ClearList();
+    engine::Scenes::AddScene("next", [] {});
     auto* first = vorne::BriselWebRequest::Instance();
-    engine::SceneManager::LoadScene("next");
+    engine::Scenes::LoadScene("next");
     Frame();
     EXPECT_EQ(vorne::BriselWebRequest::Instance(), first);
     EXPECT_EQ(vorne::BriselWebRequest::instance.get(), first);
-    engine::SceneManager::ClearBuildList();
+    engine::Scenes::ClearList();
 }
 
 // ---- SimpleHttp ------------------------------------------------------------------------------
@@ -154,12 +154,12 @@ TEST_F(HttpHelpers, SimplePostTimesOutOnceAndItsLateAnswerCallsNothing) {
     vorne::SimpleHttp::HttpPost("http://h/p", {}, ToBytes("b"),
                                 [&](const std::shared_ptr<vorne::OneShotRequest>& w) { got.push_back(w != nullptr); },
                                 0.1f);
-    EXPECT_NE(engine::GameObject::Find("SimpleHttp"), nullptr);
+    EXPECT_NE(engine::SceneObject::Find("SimpleHttp"), nullptr);
     Frame(2);  // 2/30 s
     EXPECT_TRUE(got.empty());
     Frame(2);
     ASSERT_EQ(got, std::vector<bool>{false});
-    EXPECT_EQ(engine::GameObject::Find("SimpleHttp"), nullptr);
+    EXPECT_EQ(engine::SceneObject::Find("SimpleHttp"), nullptr);
     EXPECT_TRUE(fake_->aborted("http://h/p"));
     fake_->Finish("http://h/p");
     Frame(5);
@@ -170,13 +170,13 @@ TEST_F(HttpHelpers, SimpleTimeOutCountsScaledTime) {
     fake_->Respond("http://h/p", Held());
     int calls = 0;
     vorne::SimpleHttp::HttpPost("http://h/p", {}, ToBytes("b"), [&](const auto&) { ++calls; }, 0.1f);
-    engine::Time::set_timeScale(0.0f);
+    engine::Time::set_scale(0.0f);
     Frame(60);
     EXPECT_EQ(calls, 0);
-    auto* go = engine::GameObject::Find("SimpleHttp");
+    auto* go = engine::SceneObject::Find("SimpleHttp");
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(go->GetComponent<vorne::SimpleHttp>()->m_during, 0.0f);
-    engine::Time::set_timeScale(1.0f);
+    engine::Time::set_scale(1.0f);
     Frame(4);
     EXPECT_EQ(calls, 1);
 }
@@ -213,7 +213,7 @@ TEST_F(HttpHelpers, SimpleCompletionHandsOverTheRequestThenDestroysItsObject) {
         EXPECT_EQ(text, "answer");
         EXPECT_EQ(error.empty(), c.status == 200);
         EXPECT_TRUE(seen->disposed());
-        EXPECT_EQ(engine::GameObject::Find("SimpleHttp"), nullptr);
+        EXPECT_EQ(engine::SceneObject::Find("SimpleHttp"), nullptr);
         const auto& sent = fake_->requests().back();
         EXPECT_EQ(sent.method, c.method);
         EXPECT_EQ(sent.has_body, c.bodySent);
@@ -226,12 +226,12 @@ TEST_F(HttpHelpers, SimpleCompletionHandsOverTheRequestThenDestroysItsObject) {
 TEST_F(HttpHelpers, SimpleCallbackErrorsAreLoggedAndTheObjectStillGoes) {
     fake_->Respond("http://h/s", Answer(200, "ok"));
     vorne::SimpleHttp::HttpPost("http://h/s", {}, ToBytes("b"),
-                                [](const auto&) { throw engine::InvalidOperationException("boom", "at here"); }, 10);
-    ASSERT_TRUE(StepUntil([] { return engine::GameObject::Find("SimpleHttp") == nullptr; }, 5));
+                                [](const auto&) { throw engine::InvalidStateError("boom", "at here"); }, 10);
+    ASSERT_TRUE(StepUntil([] { return engine::SceneObject::Find("SimpleHttp") == nullptr; }, 5));
     std::size_t errors = 0, infos = 0;
     for (const auto& m : log_.Messages()) {
         if (m.text.find("http complete callback got exception boom\nat here") == std::string::npos) continue;
-        (m.type == LogType::Error ? errors : infos)++;
+        (m.type == LogLevel::Error ? errors : infos)++;
     }
     EXPECT_EQ(errors, 1u);
     EXPECT_EQ(infos, 1u);
@@ -239,10 +239,10 @@ TEST_F(HttpHelpers, SimpleCallbackErrorsAreLoggedAndTheObjectStillGoes) {
     log_.Clear();
     fake_->Respond("http://h/slow", Held());
     vorne::SimpleHttp::HttpPost("http://h/slow", {}, ToBytes("b"),
-                                [](const auto&) { throw engine::InvalidOperationException("late", "at there"); }, 0.01f);
+                                [](const auto&) { throw engine::InvalidStateError("late", "at there"); }, 0.01f);
     Frame(2);
-    EXPECT_EQ(engine::GameObject::Find("SimpleHttp"), nullptr);
-    EXPECT_TRUE(log_.Contains(LogType::Error, "http timeout callback got exception late\nat there"));
+    EXPECT_EQ(engine::SceneObject::Find("SimpleHttp"), nullptr);
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "http timeout callback got exception late\nat there"));
 }
 
 TEST_F(HttpHelpers, SimpleStartHttpIgnoresANullRecord) {
@@ -269,9 +269,9 @@ TEST_F(HttpHelpers, DownloadGivesAFlagFirst) {
 TEST_F(HttpHelpers, DownloadAssetFileHandsTheRequestOnlyDuringTheCall) {
     fake_->Respond("http://h/f.bin", Answer(200, "bytes"));
     fake_->Respond("http://h/none", Answer(404, ""));
-    scripts_.env().DoString(R"(
+    scripts_.env().RunChunk(R"(
         kept = nil
-        function took(ok, req) calls[#calls + 1] = tostring(ok) .. ':' .. req.downloadHandler.text; kept = req end
+        function took(ok, req) calls[#calls + 1] = tostring(ok) .. ':' .. req.handler.text; kept = req end
     )", "t");
     vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/f.bin", scripts_.env().Global().Get<script::Function>("took"));
     vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/none", scripts_.Recorder("none"));
@@ -281,8 +281,8 @@ TEST_F(HttpHelpers, DownloadAssetFileHandsTheRequestOnlyDuringTheCall) {
     auto calls = scripts_.Calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"none:false,404,http://h/none", "true:bytes"}));
-    scripts_.env().DoString("assert(kept.downloadHandler.text == '')", "after");
-    EXPECT_EQ(log_.Count(LogType::Error), 0u);
+    scripts_.env().RunChunk("assert(kept.handler.text == '')", "after");
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
 }
 
 // A scene load destroys the task host with its routines: the transfer must not run on unowned.
@@ -291,7 +291,7 @@ TEST_F(HttpHelpers, DownloadStopsItsTransferWithTheTaskHost) {
     vorne::DownLoadUtil::Download("http://h/slow", scripts_.Recorder("slow"));
     Frame(2);
     EXPECT_FALSE(fake_->aborted("http://h/slow"));
-    engine::Object::DestroyImmediate(vorne::TaskManager::Instance()->gameObject());
+    engine::Object::DestroyNow(vorne::TaskManager::Instance()->sceneObject());
     EXPECT_TRUE(fake_->aborted("http://h/slow"));
     fake_->Finish("http://h/slow");
     Frame(3);
@@ -304,7 +304,7 @@ TEST_F(HttpHelpers, ScriptsReachTheHelpers) {
     fake_->Respond("http://h/s", Answer(200, "from server"));
     fake_->Respond("http://h/b", Answer(200, "brisel"));
     try {
-        scripts_.env().DoString(R"(
+        scripts_.env().RunChunk(R"(
             Native.BriselWebRequest.SendRequest(nil, function() calls[#calls + 1] = 'nil url' end, 5)
             Native.BriselWebRequest.SendRequest('http://h/b', function(t) calls[#calls + 1] = 'b:' .. tostring(t) end, 5)
             local info = Native.HttpInfo()

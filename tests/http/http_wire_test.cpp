@@ -14,7 +14,7 @@
 namespace {
 
 using content_test::ToBytes;
-using engine::LogType;
+using engine::LogLevel;
 
 class HttpWire : public content_test::PlayerFixture {
 protected:
@@ -46,8 +46,8 @@ TEST_F(HttpWire, SimpleRefusesHeadersWithLineBreaksOnTheWire) {
     EXPECT_EQ(received.headers.count("x-bad"), 0u);
     EXPECT_EQ(received.headers.count("x-injected"), 0u);
     EXPECT_EQ(received.headers.count("x-injected2"), 0u);
-    EXPECT_TRUE(log_.Contains(LogType::Error, "\"X-Bad\" refused"));
-    EXPECT_TRUE(log_.Contains(LogType::Error, "\"X-Evil\\nX-Injected2\" refused"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "\"X-Bad\" refused"));
+    EXPECT_TRUE(log_.Contains(LogLevel::Error, "\"X-Evil\\nX-Injected2\" refused"));
     EXPECT_FALSE(log_.Contains("X-Injected: yes"));  // values stay out of the log
 }
 

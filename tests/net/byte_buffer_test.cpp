@@ -92,19 +92,19 @@ TEST(ByteBuffer, ReadStringDecodesUtf8) {
 
 TEST(ByteBuffer, MisuseFails) {
     ByteBuffer r(Bytes{1, 2, 3});
-    EXPECT_THROW(r.ReadInt(), engine::IOException);
+    EXPECT_THROW(r.ReadInt(), engine::IoError);
     EXPECT_EQ(r.ReadByte(), 1);  // the failed read moved nothing
-    EXPECT_THROW(r.WriteByte(1), engine::InvalidOperationException);
-    EXPECT_THROW(r.ToBytes(), engine::InvalidOperationException);
+    EXPECT_THROW(r.WriteByte(1), engine::InvalidStateError);
+    EXPECT_THROW(r.ToBytes(), engine::InvalidStateError);
 
     ByteBuffer w;
-    EXPECT_THROW(w.ReadByte(), engine::InvalidOperationException);
+    EXPECT_THROW(w.ReadByte(), engine::InvalidStateError);
     w.Close();
     w.Close();  // a second close does nothing
-    EXPECT_THROW(w.WriteInt(1), engine::InvalidOperationException);
-    EXPECT_THROW(w.ToBytes(), engine::InvalidOperationException);
+    EXPECT_THROW(w.WriteInt(1), engine::InvalidStateError);
+    EXPECT_THROW(w.ToBytes(), engine::InvalidStateError);
     r.Close();
-    EXPECT_THROW(r.ReadBytes(), engine::InvalidOperationException);
+    EXPECT_THROW(r.ReadBytes(), engine::InvalidStateError);
 }
 
 class ByteBufferScriptTest : public vorne_test::NetTest {};

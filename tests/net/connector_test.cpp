@@ -40,7 +40,7 @@ TEST_F(ConnectorTest, EchoesFramesInOrderWholeAndEmpty) {
     EXPECT_EQ(got[3], env.Global().Get<std::string>("big"));
     EXPECT_EQ(got[4], "split across sends");
     EXPECT_EQ(c->ExceptionCode(), 0);
-    EXPECT_FALSE(log.Contains(engine::LogType::Error, "Thread"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Thread"));
 }
 
 TEST_F(ConnectorTest, BytesWrittenOneAtATimeStillMakeWholeFrames) {
@@ -80,7 +80,7 @@ TEST_F(ConnectorTest, InvalidArgumentsReportDisconnectedOnce) {
         SCOPED_TRACE(k.call);
         log.Clear();
         Run(k.call);
-        EXPECT_TRUE(log.Contains(engine::LogType::Error, k.logged));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, k.logged));
         EXPECT_TRUE(Disconnected(*c));
         EXPECT_EQ(c->ConnectCheckTimerId(), 0);
     }
@@ -103,7 +103,7 @@ TEST_F(ConnectorTest, UnresolvableHostAndRefusedPortEndDisconnected) {
     log.Clear();
     Run("c_states = {} c:Connect('127.0.0.1', " + std::to_string(closedPort) + ")");
     ASSERT_TRUE(StepUntil([&] { return !(c->State() == State::connecting); }));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "disconnected"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "disconnected"));
     EXPECT_EQ(Ints("c_states"), (std::vector<int>{kConnecting, kDisconnected}));
     EXPECT_EQ(c->ConnectCheckTimerId(), 0);
 }
@@ -148,7 +148,7 @@ TEST_F(ConnectorTest, ConnectWhileConnectedClosesFirst) {
     ConnectToServer(*c);
     Run("c_states = {}");
     ConnectToServer(*c);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "socket未关闭!"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "socket未关闭!"));
     EXPECT_EQ(Ints("c_states"), (std::vector<int>{kDisconnected, kConnecting, kConnected}));
     Run("c:Send(frame('still works'))");
     ASSERT_TRUE(StepUntil([&] { return Count("c_got") >= 1; }));
@@ -180,7 +180,7 @@ TEST_F(ConnectorTest, MisbehavingServerEndsTheConnectionAfterTheGoodFrames) {
         EXPECT_EQ(Strings("m_got"), (std::vector<std::string>{"a", "b", "c"}));
         EXPECT_EQ(Ints("m_states"), (std::vector<int>{kConnecting, kConnected, kDisconnected}));
         EXPECT_EQ(c->ExceptionCode(), vorne::Connector::RECEIVE_EXCEPTION_MASK.load());
-        EXPECT_TRUE(log.Contains(engine::LogType::Error, k.logged));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, k.logged));
         EXPECT_FALSE(c->HasWorker());
         Run("m = nil");
     }
@@ -195,7 +195,7 @@ TEST_F(ConnectorTest, BodyCapIsConfigurable) {
     const auto got = Strings("c_got");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], std::string(1000, 'x'));
-    EXPECT_TRUE(log.Contains(engine::LogType::Error,
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "ThreadReceive异常:frame length 1001 is above the limit of 1000 bytes"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(ConnectorTest, SendThatCannotProgressFailsAfterTheTimeout) {
     Run("local chunk = string.rep('z', 4 * 1024 * 1024) for i = 1, 32 do c:Send(chunk) end");
     ASSERT_TRUE(StepUntil([&] { return Disconnected(*c); }));
     EXPECT_EQ(c->ExceptionCode(), vorne::Connector::SEND_EXCPTION_MASK.load());
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "ThreadSend异常:send timed out"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ThreadSend异常:send timed out"));
     EXPECT_EQ(Ints("c_states"), (std::vector<int>{kConnecting, kConnected, kDisconnected}));
 }
 
@@ -227,7 +227,7 @@ TEST_F(ConnectorTest, SecondInitIsRefusedByTheBusAndClosesAnOpenConnection) {
     EXPECT_EQ(vorne::EventManager::CallbackCount(static_cast<int>(vorne::EventEnum::update)), 1u);
     ConnectToServer(*c);
     Run("c_states = {} c:Init(2, 2, 128)");
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "存在该事件回调: "));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "存在该事件回调: "));
     EXPECT_EQ(vorne::EventManager::CallbackCount(static_cast<int>(vorne::EventEnum::update)), 1u);
     EXPECT_FALSE(c->HasWorker());
     EXPECT_EQ(Ints("c_states"), (std::vector<int>{kDisconnected}));

@@ -31,12 +31,12 @@ protected:
         Run("function frame(s) return string.pack('<i4', #s) .. s end");
     }
     ~NetTest() override {
-        env.DoString("collectgarbage()", "test");
+        env.RunChunk("collectgarbage()", "test");
         vorne::EventManager::Dispose();
         vorne::TimerManager::Reset();
     }
 
-    void Run(const std::string& code) { env.DoString(code, "test"); }
+    void Run(const std::string& code) { env.RunChunk(code, "test"); }
 
     // A connector owned by the scripts as the global `name`, with callbacks that collect bodies
     // into `<name>_got` and states into `<name>_states`.
@@ -73,7 +73,7 @@ protected:
     void Frame(float deltaTime = 0.1f) {
         vorne::TimerManager::Update(deltaTime, 0.1f);
         vorne::EventManager::Send(vorne::EventEnum::update);
-        env.Tick();
+        env.ReleaseDropped();
     }
 
     // Steps frames until the condition holds. The other side is a real server on its own

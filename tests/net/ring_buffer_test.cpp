@@ -36,8 +36,8 @@ TEST(RingBuffer, GrowsWhenFullAndKeepsWriteOrder) {
     for (int i = 0; i < 17; ++i) ring.Write(i);
     EXPECT_EQ(ring.Capacity(), 32u);
     EXPECT_EQ(ring.Avaliable(), 17u);
-    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "触发Resize:32"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "触发Resize:32"));
     for (int i = 0; i < 17; ++i) EXPECT_EQ(ring.Read(), i);
     EXPECT_EQ(ring.Read(), std::nullopt);
 }

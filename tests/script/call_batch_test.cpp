@@ -60,7 +60,7 @@ TEST_F(CallBatchTest, AScriptErrorThrowsAndTheBatchGoesOn) {
 
 TEST_F(CallBatchTest, NullDelegatesAndOtherEnvironments) {
     Env other;
-    other.DoString("seen = 0 f = function(n) seen = seen + n end");
+    other.RunChunk("seen = 0 f = function(n) seen = seen + n end");
     const Function foreign = other.Global().Get<Function>("f");
     {
         CallBatch batch(Fn("a"));

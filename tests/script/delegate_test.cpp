@@ -83,7 +83,7 @@ TEST_F(DelegateTest, EmptyDelegateAndClosedEnvironmentThrow) {
     Function kept;
     {
         Env other;
-        other.DoString("function f() return 1 end");
+        other.RunChunk("function f() return 1 end");
         kept = other.Global().Get<Function>("f");
         EXPECT_EQ(kept.Call<int>(), 1);
     }
@@ -99,14 +99,14 @@ TEST_F(DelegateTest, DroppedReferencesAreReleasedByTick) {
     EXPECT_TRUE(Eval<bool>("weak[1] ~= nil"));  // C++ still holds it
 
     f.Reset();
-    env.Tick();  // also releases the global-table handles the helpers made
+    env.ReleaseDropped();  // also releases the global-table handles the helpers made
     EXPECT_EQ(env.PendingReleases(), 0u);  // a copy remains
     std::thread([c = std::move(copy)]() mutable { c.Reset(); }).join();
     EXPECT_EQ(env.PendingReleases(), 1u);
     Run("collectgarbage(); collectgarbage()");
     EXPECT_TRUE(Eval<bool>("weak[1] ~= nil"));  // queued, not yet released
 
-    env.Tick();
+    env.ReleaseDropped();
     EXPECT_EQ(env.PendingReleases(), 0u);
     Run("collectgarbage(); collectgarbage()");
     EXPECT_TRUE(Eval<bool>("weak[1] == nil"));

@@ -6,7 +6,7 @@
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
 #include "engine/base/log.h"
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"
@@ -37,7 +37,7 @@ TEST_F(EngineBindingsTest, ValueTypesHaveFieldsConstructorsAndOperators) {
     Run("r = Q.Euler(0, 90, 0) * V.forward");
     EXPECT_NEAR(Eval<float>("r.x"), 1.0f, 1e-5);
     EXPECT_NEAR(Eval<float>("r.z"), 0.0f, 1e-5);
-    EXPECT_NEAR(Eval<float>("Q.Euler(V(0, 45, 0)).eulerAngles.y"), 45.0f, 1e-3);
+    EXPECT_NEAR(Eval<float>("Q.Euler(V(0, 45, 0)).euler.y"), 45.0f, 1e-3);
     EXPECT_FLOAT_EQ(Eval<float>("Q.identity.w"), 1.0f);
     EXPECT_TRUE(Eval<bool>("(Q.identity * Q.identity) == Q.identity"));
 
@@ -55,9 +55,9 @@ TEST_F(EngineBindingsTest, ValueTypesHaveFieldsConstructorsAndOperators) {
         << addError;
 }
 
-TEST_F(EngineBindingsTest, GameObjectAndTransform) {
-    engine::GameObject* go = engine::GameObject::Create("Hero");
-    engine::GameObject* child = engine::GameObject::Create("Arm");
+TEST_F(EngineBindingsTest, SceneObjectAndTransform) {
+    engine::SceneObject* go = engine::SceneObject::Create("Hero");
+    engine::SceneObject* child = engine::SceneObject::Create("Arm");
     child->transform()->SetParent(go->transform());
     env.Global().Set("go", go);
 
@@ -65,13 +65,13 @@ TEST_F(EngineBindingsTest, GameObjectAndTransform) {
     EXPECT_EQ(go->tag(), "Player");
     EXPECT_EQ(go->layer(), 5);
     EXPECT_EQ(Eval<std::string>("go.name"), "Hero");
-    EXPECT_EQ(Eval<int>("go:GetInstanceID()"), go->GetInstanceID());
-    EXPECT_TRUE(Eval<bool>("rawequal(Native.Engine.GameObject.Find('Hero'), go)"));
+    EXPECT_EQ(Eval<int>("go.instanceId"), go->instanceId());
+    EXPECT_TRUE(Eval<bool>("rawequal(Native.Engine.SceneObject.Find('Hero'), go)"));
 
     Run("t = go.transform; t.position = Native.Engine.Vector3(1, 2, 3)");
     EXPECT_FLOAT_EQ(go->transform()->position().y, 2.0f);
     EXPECT_EQ(Eval<int>("t.childCount"), 1);
-    EXPECT_EQ(Eval<std::string>("t:GetChild(0).gameObject.name"), "Arm");
+    EXPECT_EQ(Eval<std::string>("t:GetChild(0).sceneObject.name"), "Arm");
     EXPECT_TRUE(Eval<bool>("t:GetChild(1) == nil"));
     EXPECT_TRUE(Eval<bool>("rawequal(t:Find('Arm'), t:GetChild(0))"));
     EXPECT_TRUE(Eval<bool>("rawequal(t:GetChild(0).parent, t)"));
@@ -81,26 +81,26 @@ TEST_F(EngineBindingsTest, GameObjectAndTransform) {
     EXPECT_EQ(child->transform()->parent(), go->transform());
 
     Run("go:SetActive(false)");
-    EXPECT_FALSE(go->activeSelf());
-    EXPECT_FALSE(Eval<bool>("go.activeSelf"));
+    EXPECT_FALSE(go->activeOwn());
+    EXPECT_FALSE(Eval<bool>("go.activeOwn"));
 
-    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyNow(go);
     EXPECT_TRUE(Eval<bool>("go:IsNull()"));
     EXPECT_TRUE(Eval<bool>("t:IsNull()"));
-    EXPECT_NE(ErrorOf("return go.name").find("attempt to use a destroyed Engine.GameObject"),
+    EXPECT_NE(ErrorOf("return go.name").find("attempt to use a destroyed Engine.SceneObject"),
               std::string::npos);
     EXPECT_NE(ErrorOf("t.position = Native.Engine.Vector3()").find("destroyed"), std::string::npos);
 }
 
 TEST_F(EngineBindingsTest, TimeApplicationAndDebug) {
     player.Step(0.25f);
-    EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Time.deltaTime"), engine::Time::deltaTime());
-    EXPECT_EQ(Eval<int>("Native.Engine.Time.frameCount"), engine::Time::frameCount());
-    EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Time.fixedDeltaTime"), engine::Time::fixedDeltaTime());
-    const float scale = engine::Time::timeScale();
-    Run("Native.Engine.Time.timeScale = 0.5");
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
-    engine::Time::set_timeScale(scale);
+    EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Time.frameTime"), engine::Time::frameTime());
+    EXPECT_EQ(Eval<int>("Native.Engine.Time.frameNumber"), engine::Time::frameNumber());
+    EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Time.fixedStepTime"), engine::Time::fixedStepTime());
+    const float scale = engine::Time::scale();
+    Run("Native.Engine.Time.scale = 0.5");
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 0.5f);
+    engine::Time::set_scale(scale);
 
     const int fps = engine::Application::targetFrameRate();
     Run("Native.Engine.Application.targetFrameRate = 45");
@@ -110,11 +110,11 @@ TEST_F(EngineBindingsTest, TimeApplicationAndDebug) {
               static_cast<int>(engine::Application::platform()));
 
     engine::LogCapture capture;
-    Run("Native.Engine.Debug.Log('hello', 'ignored'); Native.Engine.Debug.LogWarning(12);"
-        "Native.Engine.Debug.LogError(nil)");
-    EXPECT_TRUE(capture.Contains(engine::LogType::Log, "hello"));
-    EXPECT_TRUE(capture.Contains(engine::LogType::Warning, "12"));
-    EXPECT_TRUE(capture.Contains(engine::LogType::Error, "nil"));
+    Run("Native.Engine.Log.Info('hello', 'ignored'); Native.Engine.Log.Warning(12);"
+        "Native.Engine.Log.Error(nil)");
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Info, "hello"));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "12"));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "nil"));
 }
 
 TEST_F(EngineBindingsTest, BuiltinSearcherReadsModulesFromResources) {

@@ -44,7 +44,7 @@ protected:
         Class<Lamp>(env, "Lamp")
             .Constructor<int>()
             .Field("watts", &Lamp::watts)
-            .Patch(".ctor", Lamp::ctorPatch);
+            .Patch("new", Lamp::ctorPatch);
     }
 };
 
@@ -69,15 +69,15 @@ TEST_F(HotpatchTest, StaticOperation) {
 }
 
 TEST_F(HotpatchTest, ConstructorReplacementRunsAfterTheBody) {
-    Run("Native.hotpatch(Native.Door, '.ctor', function(self, w) seen = self.width; self.width = w * 10 end)");
+    Run("Native.hotpatch(Native.Door, 'new', function(self, w) seen = self.width; self.width = w * 10 end)");
     EXPECT_EQ(Eval<int>("Native.Door(4).width"), 40);
     EXPECT_EQ(Eval<int>("seen"), 4);  // the built-in body had run
-    Run("Native.hotpatch(Native.Door, '.ctor', nil)");
+    Run("Native.hotpatch(Native.Door, 'new', nil)");
     EXPECT_EQ(Eval<int>("Native.Door(4).width"), 4);
 }
 
 TEST_F(HotpatchTest, OwnConstructorSlotRunsOnceForScriptsAndForCpp) {
-    Run("calls = 0; Native.hotpatch(Native.Lamp, '.ctor', function(self, w) calls = calls + 1; self.watts = w + 1 end)");
+    Run("calls = 0; Native.hotpatch(Native.Lamp, 'new', function(self, w) calls = calls + 1; self.watts = w + 1 end)");
     EXPECT_EQ(Eval<int>("Native.Lamp(60).watts"), 61);
     EXPECT_EQ(Eval<int>("calls"), 1);
     Lamp lamp(40);
@@ -101,7 +101,7 @@ TEST_F(HotpatchTest, ClosingTheEnvironmentEmptiesItsSlots) {
     {
         Env other;
         Class<Door>(other, "Door").Patch("Code", Door::codePatch);
-        other.DoString("Native.hotpatch(Native.Door, 'Code', function(s) return -s end)");
+        other.RunChunk("Native.hotpatch(Native.Door, 'Code', function(s) return -s end)");
         EXPECT_EQ(Door::Code(5), -5);
     }
     EXPECT_FALSE(Door::codePatch);

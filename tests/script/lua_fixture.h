@@ -13,18 +13,18 @@ namespace script::testing {
 
 class LuaTest : public ::testing::Test {
 protected:
-    void Run(const std::string& code) { env.DoString(code, "test"); }
+    void Run(const std::string& code) { env.RunChunk(code, "test"); }
 
     template <class T>
     T Eval(const std::string& expr) {
-        env.DoString("__result = " + expr, "test");
+        env.RunChunk("__result = " + expr, "test");
         return env.Global().Get<T>("__result");
     }
 
     // Runs code that must fail; returns the script error's message.
     std::string ErrorOf(const std::string& code) {
         try {
-            env.DoString(code, "test");
+            env.RunChunk(code, "test");
         } catch (const ScriptError& e) {
             return e.what();
         }

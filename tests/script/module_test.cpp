@@ -43,18 +43,18 @@ TEST_F(ModuleTest, NoNativeLibraryCanBeLoadedWhileTheFileLibrariesStay) {
 TEST_F(ModuleTest, PreloadedBuiltinsComeFirst) {
     env.AddBuiltin("answer", &OpenAnswer);
     env.AddBuiltin("lpack", &OpenLpack);
-    env.AddLoader([](std::string&) -> std::optional<std::string> { return "return {value = 1}"; });
+    env.AddModuleSource([](std::string&) -> std::optional<std::string> { return "return {value = 1}"; });
     EXPECT_EQ(Eval<int>("require('answer').value"), 42);
     EXPECT_TRUE(Eval<bool>("type(require('lpack').pack) == 'function'"));
 }
 
 TEST_F(ModuleTest, ShellLoaderNameIsInOutAndNamesTheChunk) {
     std::vector<std::string> asked;
-    env.AddLoader([&](std::string& name) -> std::optional<std::string> {
+    env.AddModuleSource([&](std::string& name) -> std::optional<std::string> {
         asked.push_back(name);
         return std::nullopt;
     });
-    env.AddLoader([&](std::string& name) -> std::optional<std::string> {
+    env.AddModuleSource([&](std::string& name) -> std::optional<std::string> {
         asked.push_back(name);
         for (char& c : name)
             if (c == '.' || c == '/') c = '_';
@@ -71,7 +71,7 @@ TEST_F(ModuleTest, ShellLoaderNameIsInOutAndNamesTheChunk) {
 }
 
 TEST_F(ModuleTest, LoaderFailuresAreScriptErrors) {
-    env.AddLoader([](std::string& name) -> std::optional<std::string> {
+    env.AddModuleSource([](std::string& name) -> std::optional<std::string> {
         if (name == "broken") return "return {";
         if (name == "throws") throw std::runtime_error("disk gone");
         return std::nullopt;
@@ -89,19 +89,19 @@ TEST_F(ModuleTest, BuiltinSearcherIsOffUntilSwitchedOn) {
 
 TEST_F(ModuleTest, ChunkNameAndCompileErrors) {
     try {
-        env.DoString("error('top')", "chunk");
+        env.RunChunk("error('top')", "chunk");
         FAIL();
     } catch (const ScriptError& e) {
         EXPECT_NE(std::string(e.what()).find("[string \"chunk\"]:1: top"), std::string::npos);
     }
-    EXPECT_THROW(env.DoString("this is not lua", "chunk"), ScriptError);
+    EXPECT_THROW(env.RunChunk("this is not lua", "chunk"), ScriptError);
     EXPECT_EQ(lua_gettop(env.L()), 0);
 }
 
 TEST_F(ModuleTest, PrintWritesTabJoinedToTheEngineLog) {
     engine::LogCapture capture;
     Run("print('a', 1, true, nil, setmetatable({}, {__tostring = function() return 'T' end}))");
-    ASSERT_EQ(capture.Count(engine::LogType::Log), 1u);
+    ASSERT_EQ(capture.Count(engine::LogLevel::Info), 1u);
     EXPECT_EQ(capture.Messages()[0].text, "a\t1\ttrue\tnil\tT");
 }
 

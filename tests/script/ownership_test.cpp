@@ -77,7 +77,7 @@ protected:
             .Constructor<int>()
             .Field("tone", &Bell::tone)
             .Method("Ring", &Bell::Ring)
-            .Patch(".ctor", Bell::ctorPatch)
+            .Patch("new", Bell::ctorPatch)
             .Patch("Ring", Bell::ringPatch);
         Class<Pooled>(env, "Pooled").Field("uses", &Pooled::uses).Patch("Use", Pooled::usePatch);
         Class<Inner>(env, "Inner").Field("value", &Inner::value).Method("Get", &Inner::Get);
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(OwnershipTest, KeptSelfOfAnObjectCppOwnsErrorsOnceTheCallIsOver) {
     Run(R"(
-        Native.hotpatch(Native.Bell, '.ctor', function(self) keptByCtor = self; seenTone = self.tone end)
+        Native.hotpatch(Native.Bell, 'new', function(self) keptByCtor = self; seenTone = self.tone end)
         Native.hotpatch(Native.Bell, 'Ring', function(self) keptByRing = self; return self.tone * 2 end)
     )");
     {

@@ -57,7 +57,7 @@ TEST(Registration, NestedNamesWorkInEitherOrder) {
         auto list = NestedTypes();
         if (reversed) std::reverse(list.begin(), list.end());
         for (const auto& r : list) r(env);
-        env.DoString(R"(
+        env.RunChunk(R"(
             assert(Native.Outer.Count() == 7, "parent static")
             assert(Native.Outer.Inner().depth == 2, "nested constructor")
             assert(Native.Deep.Down.Leaf.Answer() == 42, "parents made for a deep name")

@@ -5,7 +5,7 @@
 namespace vorne_test {
 
 ScriptRecorder::ScriptRecorder() {
-    env_.DoString(R"(
+    env_.RunChunk(R"(
         calls = {}
         function __count() return #calls end
         function __record(name)
@@ -27,7 +27,7 @@ script::Function ScriptRecorder::Recorder(const std::string& name) {
 }
 
 script::Function ScriptRecorder::Function(const std::string& source) {
-    env_.DoString("__made = " + source, "function");
+    env_.RunChunk("__made = " + source, "function");
     return env_.Global().Get<script::Function>("__made");
 }
 
@@ -39,6 +39,6 @@ std::vector<std::string> ScriptRecorder::Calls() {
     return out;
 }
 
-void ScriptRecorder::Clear() { env_.DoString("calls = {}", "clear"); }
+void ScriptRecorder::Clear() { env_.RunChunk("calls = {}", "clear"); }
 
 }  // namespace vorne_test

@@ -139,7 +139,7 @@ TEST(ScriptSurface, EveryTypeIsReachableByItsName) {
             std::string names;
             for (const std::string& m : script::MemberNames(env, name)) names += m + ",";
             try {
-                env.DoString("local t = Native." + name + "\n"
+                env.RunChunk("local t = Native." + name + "\n"
                              "local s = ''\n"
                              "for _, m in ipairs(Native.reflect(t)) do s = s .. m .. ',' end\n"
                              "reached = s",

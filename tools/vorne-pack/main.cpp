@@ -37,7 +37,7 @@
 #include "content/formats/aes_encrypt.h"
 #include "content/formats/bundle_scramble.h"
 #include "content/formats/content_keys.h"
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_manifest.h"
 #include "engine/assets/bundle_format.h"
 
 namespace fs = std::filesystem;
@@ -226,7 +226,7 @@ std::string BundleNameOf(const std::string& packagePath) {
     return out + ".assetbundle";
 }
 
-std::string Md5Hex(const Bytes& b, engine::Hash128* raw = nullptr) {
+std::string Md5Hex(const Bytes& b, engine::BundleHash* raw = nullptr) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_Digest(b.data(), b.size(), digest, &n, EVP_md5(), nullptr);
@@ -341,7 +341,7 @@ int Bundles(const Args& a) {
     }
     Bytes manifest = engine::WriteBundle(
         "AssetBundles", {{"AssetBundleManifest", "AssetBundleManifest", engine::BundleEntryType::Manifest,
-                          engine::AssetBundleManifest::Encode(infos)}});
+                          engine::BundleManifest::Encode(infos)}});
     md5 += std::string("AssetBundles:") + Md5Hex(manifest) + "\n";
     if (!WriteFile(out / "AssetBundles", manifest) || !WriteFile(out / "AssetsMap.bytes", Bytes(mapText.begin(), mapText.end())) ||
         !SafeRelative(a.md5) || !WriteFile(out / a.md5, Bytes(md5.begin(), md5.end()))) {

@@ -9,7 +9,7 @@ local Define = Native.Define
 print(greeter.Hello("DriverMain"))
 print(string.format("install version %s, package type %d, scripts from %s at frame %d",
     Define.installVersion, Define.packageType, Define.useLuaAB and "driver.ab" or "Resources",
-    Native.Engine.Time.frameCount))
+    Native.Engine.Time.frameNumber))
 
 local counts = { update = 0, late = 0, fixed = 0 }
 local RUN_SECONDS = 3.0

@@ -72,10 +72,10 @@ end
 local host_slots = Native.Main.Instance.LuaManager
 local previous = host_slots._onUpdate
 local Time = Native.Engine.Time
-local started = Time.realtimeSinceStartup
+local started = Time.clockSeconds
 host_slots._onUpdate = function(dt, unscaled)
     if previous then previous(dt, unscaled) end
-    if Time.realtimeSinceStartup - started > GIVE_UP_SECONDS and not finished then
+    if Time.clockSeconds - started > GIVE_UP_SECONDS and not finished then
         finish("net: no answer from the server, giving up")
     end
 end

@@ -1,12 +1,12 @@
 #pragma once
 // Scene objects and their components.
 //
-//   GameObject* go = GameObject::Create("Hero");     // owned by the engine, in the active scene
-//   auto* mover = go->AddComponent<Mover>();         // constructed, Awake, then OnEnable
+//   SceneObject* go = SceneObject::Create("Hero");     // owned by the engine, in the active scene
+//   auto* mover = go->AddComponent<Mover>();         // constructed, OnCreated, then OnActivated
 //   Ref<Mover> keep = mover;                          // hold components and objects by Ref
 //   Object::Destroy(go);                              // at the end of the frame
 //
-// A GameObject's first component is its Transform; the others follow in creation order.
+// A SceneObject's first component is its Transform; the others follow in creation order.
 // Main thread only.
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@
 
 namespace engine {
 
-class GameObject;
+class SceneObject;
 class Transform;
 struct Scene;
 
@@ -33,21 +33,21 @@ public:
     Component();
     ~Component() override;
 
-    GameObject* gameObject() const noexcept { return gameObject_; }
+    SceneObject* sceneObject() const noexcept { return scene_object_; }
     Transform* transform() const noexcept;
     // A component shares its object's name, tag and layer.
     const std::string& name() const noexcept;
     const std::string& tag() const noexcept;
-    bool CompareTag(std::string_view tag) const noexcept;
+    bool HasTag(std::string_view tag) const noexcept;
 
     template <class T>
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* FindInSubtree(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    T* FindInParents(bool includeInactive = false) const;
 
     // Clone hook for Instantiate: a copy of this component not yet attached to any object, or
     // null when the kind cannot be copied (Instantiate then skips it and logs a line).
@@ -60,31 +60,31 @@ protected:
     void DestroyObject() override;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class detail::World;
-    GameObject* gameObject_ = nullptr;
+    SceneObject* scene_object_ = nullptr;
 };
 
 // A component with the frame hooks. Hooks run on the main thread from the Player, each guarded:
 // an exception that escapes a hook is logged and the frame goes on.
-class Behaviour : public Component {
+class LiveComponent : public Component {
 public:
-    Behaviour();
-    ~Behaviour() override;
+    LiveComponent();
+    ~LiveComponent() override;
 
     bool enabled() const noexcept { return enabled_; }
-    // Enabling (on an active object) calls OnEnable, and Start before the next Update when the
-    // behaviour never started; disabling calls OnDisable and stops its routines.
+    // Enabling (on an active object) calls OnActivated, and Start before the next Update when the
+    // component never started; disabling calls OnDeactivated and stops its routines.
     void set_enabled(bool enabled);
-    bool isActiveAndEnabled() const noexcept;
+    bool isLive() const noexcept;
 
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void OnCreated() {}
+    virtual void OnActivated() {}
     virtual void Start() {}
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
-    virtual void OnDisable() {}
+    virtual void OnDeactivated() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*pause*/) {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
@@ -92,31 +92,31 @@ public:
     virtual void OnLevelWasLoaded(int /*level*/) {}
 
     // Runs the routine at once up to its first wait; it then resumes in the frame phases of its
-    // waits. It stops silently when this behaviour is disabled or destroyed or its object
-    // deactivated. Starting on an inactive behaviour logs an error and returns an empty handle.
-    Coroutine StartCoroutine(Routine routine);
-    void StopCoroutine(Coroutine routine);
-    void StopAllCoroutines();
+    // waits. It stops silently when this component is disabled or destroyed or its object
+    // deactivated. Starting on an inactive component logs an error and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle routine);
+    void StopAllRoutines();
 
 protected:
-    Behaviour(const Behaviour& other);
+    LiveComponent(const LiveComponent& other);
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class detail::World;
     bool enabled_ = true;
-    bool awoken_ = false;     // Awake ran
-    bool live_ = false;       // OnEnable ran and OnDisable did not since
+    bool created_ = false;     // OnCreated ran
+    bool live_ = false;       // OnActivated ran and OnDeactivated did not since
     bool started_ = false;    // Start ran
     bool start_queued_ = false;
-    int registry_index_ = -1; // slot in the world's behaviour list
+    int registry_index_ = -1; // slot in the world's component list
     int routine_count_ = 0;   // routines hosted, so stopping none costs nothing
     friend class Component;
     friend class detail::RoutineScheduler;
 };
 
 // Clone hook from the copy constructor: class Spinner : public Cloneable<Spinner> { ... };
-template <class Derived, class Base = Behaviour>
+template <class Derived, class Base = LiveComponent>
 class Cloneable : public Base {
 public:
     using Base::Base;
@@ -129,30 +129,30 @@ protected:
     Cloneable(const Cloneable&) = default;
 };
 
-class GameObject : public Object {
+class SceneObject : public Object {
 public:
     // A new root object of the active scene with a Transform, owned by the engine.
-    static GameObject* Create(std::string name = "GameObject");
+    static SceneObject* Create(std::string name = "SceneObject");
     // The same with a Transform of a derived kind (a RectTransform for UI objects).
-    static GameObject* Create(std::string name, std::unique_ptr<Transform> transform);
-    ~GameObject() override;
+    static SceneObject* Create(std::string name, std::unique_ptr<Transform> transform);
+    ~SceneObject() override;
 
     Transform* transform() const noexcept { return transform_; }
     const std::string& tag() const noexcept { return tag_; }
     void set_tag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
+    bool HasTag(std::string_view tag) const noexcept { return tag_ == tag; }
     int layer() const noexcept { return layer_; }
     // Layers are 0..31; other values are refused with an error line.
     void set_layer(int layer);
 
-    bool activeSelf() const noexcept { return active_self_; }
+    bool activeOwn() const noexcept { return active_own_; }
     // Active itself and every ancestor active.
-    bool activeInHierarchy() const noexcept { return active_in_hierarchy_; }
+    bool activeInTree() const noexcept { return active_in_tree_; }
     void SetActive(bool value);
     Scene scene() const;
 
-    // Constructs T, attaches it, calls Awake at once and then OnEnable when the object is active
-    // and the behaviour enabled. Adding a Transform kind replaces the object's Transform (its
+    // Constructs T, attaches it, calls OnCreated at once and then OnActivated when the object is active
+    // and the component enabled. Adding a Transform kind replaces the object's Transform (its
     // placement, parent and children carry over). Null when this object is destroyed.
     template <class T, class... A>
     T* AddComponent(A&&... args) {
@@ -178,59 +178,58 @@ public:
     // This object first, then its descendants depth first in child order; inactive objects are
     // skipped unless asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        return static_cast<T*>(FindInChildren(&Matches<T>, includeInactive));
+    T* FindInSubtree(bool includeInactive = false) const {
+        return static_cast<T*>(SearchDown(&Matches<T>, includeInactive));
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindAllInSubtree(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : CollectInChildren(&Matches<T>, includeInactive)) out.push_back(static_cast<T*>(c));
+        for (Component* c : GatherDown(&Matches<T>, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
     // This object first, then its ancestors.
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
-        return static_cast<T*>(FindInParent(&Matches<T>, includeInactive));
+    T* FindInParents(bool includeInactive = false) const {
+        return static_cast<T*>(SearchUp(&Matches<T>, includeInactive));
     }
 
     std::size_t componentCount() const noexcept { return components_.size(); }
     // Null for an index out of range.
-    Component* GetComponentAtIndex(std::size_t index) const noexcept {
+    Component* ComponentAt(std::size_t index) const noexcept {
         return index < components_.size() ? components_[index].get() : nullptr;
     }
 
     // An active object by name, or by path "a/b/c" from a scene root ("/a/b" also from a root).
-    static GameObject* Find(std::string_view nameOrPath);
+    static SceneObject* Find(std::string_view nameOrPath);
     // An active object with the tag.
-    static GameObject* FindWithTag(std::string_view tag);
-    static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
-    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    static SceneObject* FindWithTag(std::string_view tag);
+    static std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
 
 protected:
     void DestroyObject() override;
 
 private:
     friend class Component;
-    friend class Behaviour;
+    friend class LiveComponent;
     friend class Transform;
     friend class detail::World;
-    explicit GameObject(std::string name);
+    explicit SceneObject(std::string name);
 
     template <class T>
     static bool Matches(const Component* c) {
         return dynamic_cast<const T*>(c) != nullptr;
     }
     using Match = bool (*)(const Component*);
-    Component* FindInChildren(Match match, bool includeInactive) const;
-    std::vector<Component*> CollectInChildren(Match match, bool includeInactive) const;
-    Component* FindInParent(Match match, bool includeInactive) const;
+    Component* SearchDown(Match match, bool includeInactive) const;
+    std::vector<Component*> GatherDown(Match match, bool includeInactive) const;
+    Component* SearchUp(Match match, bool includeInactive) const;
 
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
-    std::string tag_ = "Untagged";
+    std::string tag_;
     int layer_ = 0;
-    bool active_self_ = true;
-    bool active_in_hierarchy_ = true;
+    bool active_own_ = true;
+    bool active_in_tree_ = true;
     bool destroying_ = false;
     int scene_ = 0;         // handle of the scene it belongs to
     std::size_t world_index_ = 0;
@@ -238,19 +237,19 @@ private:
 
 template <class T>
 T* Component::GetComponent() const {
-    return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+    return scene_object_ ? scene_object_->GetComponent<T>() : nullptr;
 }
 template <class T>
 std::vector<T*> Component::GetComponents() const {
-    return gameObject_ ? gameObject_->GetComponents<T>() : std::vector<T*>{};
+    return scene_object_ ? scene_object_->GetComponents<T>() : std::vector<T*>{};
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
+T* Component::FindInSubtree(bool includeInactive) const {
+    return scene_object_ ? scene_object_->FindInSubtree<T>(includeInactive) : nullptr;
 }
 template <class T>
-T* Component::GetComponentInParent(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentInParent<T>(includeInactive) : nullptr;
+T* Component::FindInParents(bool includeInactive) const {
+    return scene_object_ ? scene_object_->FindInParents<T>(includeInactive) : nullptr;
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/web/www_form.h"
+#include "engine/web/post_form.h"
 
 #include <atomic>
 
@@ -21,9 +21,9 @@ std::string UrlEncode(std::string_view text) {
     return out;
 }
 
-void WWWForm::AddField(const std::string& name, const std::string& value) { fields_.push_back({name, value}); }
+void PostForm::AddField(const std::string& name, const std::string& value) { fields_.push_back({name, value}); }
 
-void WWWForm::AddBinaryData(const std::string& name, std::vector<std::uint8_t> contents, const std::string& fileName,
+void PostForm::AddFile(const std::string& name, std::vector<std::uint8_t> contents, const std::string& fileName,
                             const std::string& mimeType) {
     files_.push_back({name, fileName, mimeType, std::move(contents)});
     if (boundary_.empty()) {
@@ -44,7 +44,7 @@ std::string Quoted(const std::string& s) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> WWWForm::data() const {
+std::vector<std::uint8_t> PostForm::data() const {
     std::string out;
     if (!multipart()) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> WWWForm::data() const {
     return body;
 }
 
-std::map<std::string, std::string> WWWForm::headers() const {
+std::map<std::string, std::string> PostForm::headers() const {
     if (multipart()) return {{"Content-Type", "multipart/form-data; boundary=" + boundary_}};
     return {{"Content-Type", "application/x-www-form-urlencoded"}};
 }

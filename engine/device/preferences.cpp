@@ -1,4 +1,4 @@
-#include "engine/device/player_prefs.h"
+#include "engine/device/preferences.h"
 
 #include <charconv>
 #include <cmath>
@@ -75,7 +75,7 @@ bool Unescape(std::string_view in, std::string& out) {
 }
 
 std::string CurrentPath() {
-    std::string folder = Application::persistentDataPath();
+    std::string folder = Application::writableFolder();
     if (folder.empty()) return {};
     return (std::filesystem::path(folder) / "prefs").string();
 }
@@ -93,7 +93,7 @@ void Load() {
     if (!std::filesystem::exists(path, ec)) return;
     auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxFileBytes) {
-        Log::Error(Format("PlayerPrefs: {0} is unreadable or too large; starting empty", path));
+        Log::Error(Format("Preferences: {0} is unreadable or too large; starting empty", path));
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -104,7 +104,7 @@ void Load() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (number == 1) {
             if (line != kHeader) {
-                Log::Error(Format("PlayerPrefs: {0} is not a preferences file; starting empty", path));
+                Log::Error(Format("Preferences: {0} is not a preferences file; starting empty", path));
                 return;
             }
             continue;
@@ -115,7 +115,7 @@ void Load() {
         std::string key, text;
         if (a != 1 || b == std::string::npos || !Unescape(std::string_view(line).substr(a + 1, b - a - 1), key) ||
             !Unescape(std::string_view(line).substr(b + 1), text)) {
-            Log::Error(Format("PlayerPrefs: {0}:{1}: malformed line left out", path, number));
+            Log::Error(Format("Preferences: {0}:{1}: malformed line left out", path, number));
             continue;
         }
         char type = line[0];
@@ -125,7 +125,7 @@ void Load() {
             int v = 0;
             auto r = std::from_chars(text.data(), text.data() + text.size(), v);
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-                Log::Error(Format("PlayerPrefs: {0}:{1}: malformed line left out", path, number));
+                Log::Error(Format("Preferences: {0}:{1}: malformed line left out", path, number));
                 continue;
             }
             s.values[key] = v;
@@ -133,12 +133,12 @@ void Load() {
             float v = 0;
             auto r = std::from_chars(text.data(), text.data() + text.size(), v);
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-                Log::Error(Format("PlayerPrefs: {0}:{1}: malformed line left out", path, number));
+                Log::Error(Format("Preferences: {0}:{1}: malformed line left out", path, number));
                 continue;
             }
             s.values[key] = v;
         } else {
-            Log::Error(Format("PlayerPrefs: {0}:{1}: malformed line left out", path, number));
+            Log::Error(Format("Preferences: {0}:{1}: malformed line left out", path, number));
         }
     }
 }
@@ -164,28 +164,28 @@ void Put(std::string_view key, Value v) {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int Preferences::GetInt(std::string_view key, int defaultValue) {
     const int* v = Find<int>(key);
     return v ? *v : defaultValue;
 }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
     const float* v = Find<float>(key);
     return v ? *v : defaultValue;
 }
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
     const std::string* v = Find<std::string>(key);
     return v ? *v : std::string(defaultValue);
 }
-void PlayerPrefs::SetInt(std::string_view key, int value) { Put(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Put(key, value); }
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
+void Preferences::SetFloat(std::string_view key, float value) { Put(key, value); }
+void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Preferences::HasKey(std::string_view key) {
     Load();
     return S().values.find(key) != S().values.end();
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void Preferences::DeleteKey(std::string_view key) {
     Load();
     auto it = S().values.find(key);
     if (it == S().values.end()) return;
@@ -193,19 +193,19 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     S().dirty = true;
 }
 
-void PlayerPrefs::DeleteAll() {
+void Preferences::DeleteAll() {
     Load();
     if (S().values.empty()) return;
     S().values.clear();
     S().dirty = true;
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
     Load();
     Store& s = S();
     if (!s.dirty) return true;
     if (s.path.empty()) {
-        Log::Warning("PlayerPrefs: no writable data folder; preferences are kept in memory only");
+        Log::Warning("Preferences: no writable data folder; preferences are kept in memory only");
         return false;
     }
     std::ostringstream text;
@@ -233,7 +233,7 @@ bool PlayerPrefs::Save() {
         if (!out) {
             out.close();
             std::filesystem::remove(tmp, ec);
-            Log::Error(Format("PlayerPrefs: could not write {0}", tmp.string()));
+            Log::Error(Format("Preferences: could not write {0}", tmp.string()));
             return false;
         }
     }
@@ -241,19 +241,19 @@ bool PlayerPrefs::Save() {
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(tmp, ignored);
-        Log::Error(Format("PlayerPrefs: could not replace {0}: {1}", path.string(), ec.message()));
+        Log::Error(Format("Preferences: could not replace {0}: {1}", path.string(), ec.message()));
         return false;
     }
     s.dirty = false;
     return true;
 }
 
-void PlayerPrefs::Reload() {
+void Preferences::Reload() {
     S().loaded = false;
     S().values.clear();
     S().dirty = false;
 }
 
-std::string PlayerPrefs::path() { return CurrentPath(); }
+std::string Preferences::path() { return CurrentPath(); }
 
 }  // namespace engine

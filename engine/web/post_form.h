@@ -12,12 +12,12 @@ namespace engine {
 // Percent-encoding of everything but A-Z a-z 0-9 - _ . ~ (space as "%20").
 std::string UrlEncode(std::string_view text);
 
-class WWWForm {
+class PostForm {
 public:
     void AddField(const std::string& name, const std::string& value);
     void AddField(const std::string& name, int value) { AddField(name, std::to_string(value)); }
-    void AddBinaryData(const std::string& name, std::vector<std::uint8_t> contents,
-                       const std::string& fileName = "file.dat", const std::string& mimeType = "application/octet-stream");
+    void AddFile(const std::string& name, std::vector<std::uint8_t> contents,
+                       const std::string& fileName = "upload.bin", const std::string& mimeType = "application/octet-stream");
 
     std::vector<std::uint8_t> data() const;
     std::map<std::string, std::string> headers() const;  // Content-Type

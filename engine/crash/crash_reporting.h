@@ -7,11 +7,11 @@
 
 namespace engine {
 
-class CrashReport {
+class CrashReporting {
 public:
     static void SetDebugMode(bool on);
-    static void Init(const std::string& appId);
-    static void EnableExceptionCapture(bool on);
+    static void Start(const std::string& appId);
+    static void CaptureExceptions(bool on);
 
     struct State {
         bool debugMode = false;

@@ -1,4 +1,4 @@
-#include "engine/assets/asset_bundle_create_request.h"
+#include "engine/assets/bundle_load_operation.h"
 
 #include <fstream>
 
@@ -7,32 +7,32 @@
 
 namespace engine {
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundleCreateRequest::FromMemory(std::vector<std::uint8_t> bytes) {
-    std::shared_ptr<AssetBundleCreateRequest> r(new AssetBundleCreateRequest());
+std::shared_ptr<BundleLoadOperation> BundleLoadOperation::FromBytes(std::vector<std::uint8_t> bytes) {
+    std::shared_ptr<BundleLoadOperation> r(new BundleLoadOperation());
     r->bytes_ = std::move(bytes);
     r->read_ = true;
     r->source_ = "memory";
-    r->start_frame_ = Time::frameCount();
+    r->start_frame_ = Time::frameNumber();
     r->Schedule();
     return r;
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundleCreateRequest::FromFile(std::string path) {
-    std::shared_ptr<AssetBundleCreateRequest> r(new AssetBundleCreateRequest());
+std::shared_ptr<BundleLoadOperation> BundleLoadOperation::FromFile(std::string path) {
+    std::shared_ptr<BundleLoadOperation> r(new BundleLoadOperation());
     r->path_ = std::move(path);
     r->source_ = r->path_;
     r->from_file_ = true;
-    r->start_frame_ = Time::frameCount();
+    r->start_frame_ = Time::frameNumber();
     r->Schedule();
     return r;
 }
 
-void AssetBundleCreateRequest::Schedule() {
+void BundleLoadOperation::Schedule() {
     // The queue holds the request alive until its last step.
     MainThread::Post([self = shared_from_this()] { self->Step(); });
 }
 
-void AssetBundleCreateRequest::Fail(const std::string& why) {
+void BundleLoadOperation::Fail(const std::string& why) {
     LogBadBundle(source_, why);
     parser_.reset();
     bytes_.clear();
@@ -40,11 +40,11 @@ void AssetBundleCreateRequest::Fail(const std::string& why) {
     Complete();
 }
 
-void AssetBundleCreateRequest::Step() {
+void BundleLoadOperation::Step() {
     if (isDone()) return;
     // Work begins in the frame after the request: a request made before the queue drains in
     // its own frame would otherwise finish at once.
-    if (Time::frameCount() <= start_frame_) {
+    if (Time::frameNumber() <= start_frame_) {
         Schedule();
         return;
     }

@@ -1,4 +1,4 @@
-#include "engine/assets/asset_bundle_manifest.h"
+#include "engine/assets/bundle_manifest.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -7,13 +7,13 @@
 
 namespace engine {
 
-bool Hash128::isValid() const {
+bool BundleHash::isValid() const {
     for (auto b : bytes)
         if (b) return true;
     return false;
 }
 
-std::string Hash128::ToString() const {
+std::string BundleHash::ToString() const {
     static const char* digits = "0123456789abcdef";
     std::string s;
     s.reserve(32);
@@ -24,8 +24,8 @@ std::string Hash128::ToString() const {
     return s;
 }
 
-Hash128 Hash128::Parse(std::string_view hex) {
-    Hash128 h;
+BundleHash BundleHash::Parse(std::string_view hex) {
+    BundleHash h;
     if (hex.size() != 32) return h;
     auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
@@ -35,46 +35,46 @@ Hash128 Hash128::Parse(std::string_view hex) {
     };
     for (std::size_t i = 0; i < 16; ++i) {
         int hi = nibble(hex[2 * i]), lo = nibble(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return Hash128{};
+        if (hi < 0 || lo < 0) return BundleHash{};
         h.bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
     return h;
 }
 
-AssetBundleManifest::AssetBundleManifest(std::vector<ManifestBundleInfo> bundles, std::string name)
+BundleManifest::BundleManifest(std::vector<ManifestBundleInfo> bundles, std::string name)
     : Object(std::move(name)), bundles_(std::move(bundles)) {}
 
-const ManifestBundleInfo* AssetBundleManifest::Find(std::string_view bundle) const {
+const ManifestBundleInfo* BundleManifest::Find(std::string_view bundle) const {
     for (const auto& b : bundles_)
         if (b.name == bundle) return &b;
     return nullptr;
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+std::vector<std::string> BundleManifest::AllBundles() const {
     std::vector<std::string> out;
     out.reserve(bundles_.size());
     for (const auto& b : bundles_) out.push_back(b.name);
     return out;
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllAssetBundlesWithVariant() const {
+std::vector<std::string> BundleManifest::GetAllAssetBundlesWithVariant() const {
     std::vector<std::string> out;
     for (const auto& b : bundles_)
         if (b.hasVariant) out.push_back(b.name);
     return out;
 }
 
-Hash128 AssetBundleManifest::GetAssetBundleHash(std::string_view bundle) const {
+BundleHash BundleManifest::GetAssetBundleHash(std::string_view bundle) const {
     const auto* b = Find(bundle);
-    return b ? b->hash : Hash128{};
+    return b ? b->hash : BundleHash{};
 }
 
-std::vector<std::string> AssetBundleManifest::GetDirectDependencies(std::string_view bundle) const {
+std::vector<std::string> BundleManifest::GetDirectDependencies(std::string_view bundle) const {
     const auto* b = Find(bundle);
     return b ? b->dependencies : std::vector<std::string>{};
 }
 
-std::vector<std::string> AssetBundleManifest::GetAllDependencies(std::string_view bundle) const {
+std::vector<std::string> BundleManifest::GetAllDependencies(std::string_view bundle) const {
     std::vector<std::string> out;
     std::unordered_set<std::string> seen{std::string(bundle)};
     // Explicit stack: a manifest from a file may be deep.
@@ -112,7 +112,7 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 }  // namespace
 
-std::optional<std::vector<ManifestBundleInfo>> AssetBundleManifest::Decode(std::span<const std::uint8_t> payload,
+std::optional<std::vector<ManifestBundleInfo>> BundleManifest::Decode(std::span<const std::uint8_t> payload,
                                                                            std::string* error) {
     auto fail = [&](std::string m) -> std::optional<std::vector<ManifestBundleInfo>> {
         if (error) *error = std::move(m);
@@ -151,7 +151,7 @@ std::optional<std::vector<ManifestBundleInfo>> AssetBundleManifest::Decode(std::
     return bundles;
 }
 
-std::vector<std::uint8_t> AssetBundleManifest::Encode(const std::vector<ManifestBundleInfo>& bundles) {
+std::vector<std::uint8_t> BundleManifest::Encode(const std::vector<ManifestBundleInfo>& bundles) {
     std::unordered_map<std::string, std::uint32_t> index;
     for (std::uint32_t i = 0; i < bundles.size(); ++i) index.emplace(bundles[i].name, i);
     std::vector<std::uint8_t> out;

@@ -16,29 +16,29 @@
 
 namespace engine {
 
-struct Hash128 {
+struct BundleHash {
     std::array<std::uint8_t, 16> bytes{};
-    bool operator==(const Hash128&) const = default;
+    bool operator==(const BundleHash&) const = default;
     bool isValid() const;             // any byte non-zero
     std::string ToString() const;     // 32 lower-case hex digits
-    static Hash128 Parse(std::string_view hex);  // all zero for malformed text
+    static BundleHash Parse(std::string_view hex);  // all zero for malformed text
 };
 
 struct ManifestBundleInfo {
     std::string name;
-    Hash128 hash;
+    BundleHash hash;
     bool hasVariant = false;
     std::vector<std::string> dependencies;  // direct, by name
 };
 
-class AssetBundleManifest : public Object {
+class BundleManifest : public Object {
 public:
-    AssetBundleManifest() = default;
-    explicit AssetBundleManifest(std::vector<ManifestBundleInfo> bundles, std::string name = "AssetBundleManifest");
+    BundleManifest() = default;
+    explicit BundleManifest(std::vector<ManifestBundleInfo> bundles, std::string name = "AssetBundleManifest");
 
-    std::vector<std::string> GetAllAssetBundles() const;
+    std::vector<std::string> AllBundles() const;
     std::vector<std::string> GetAllAssetBundlesWithVariant() const;
-    Hash128 GetAssetBundleHash(std::string_view bundle) const;  // all zero when unknown
+    BundleHash GetAssetBundleHash(std::string_view bundle) const;  // all zero when unknown
     std::vector<std::string> GetDirectDependencies(std::string_view bundle) const;
     // Every bundle needed directly or indirectly, each once, depth-first in declaration order;
     // cycles end where they close.

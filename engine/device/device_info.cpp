@@ -1,4 +1,4 @@
-#include "engine/device/system_info.h"
+#include "engine/device/device_info.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +19,7 @@ struct Info {
     std::string model = "Vorne Headless";
     std::string name = "vorne";
     std::string unique_id;
-    DeviceKind kind = DeviceKind::Handheld;
+    DeviceKind kind = DeviceKind::Vibrator;
 };
 Info& I() {
     static auto* i = new Info();
@@ -42,28 +42,28 @@ std::string NewId() {
 }
 }  // namespace
 
-DeviceKind SystemInfo::deviceKind() {
+DeviceKind DeviceInfo::deviceKind() {
     std::lock_guard lock(I().mutex);
     return I().kind;
 }
-void SystemInfo::SetDeviceKind(DeviceKind kind) {
+void DeviceInfo::SetDeviceKind(DeviceKind kind) {
     std::lock_guard lock(I().mutex);
     I().kind = kind;
 }
 
-std::string SystemInfo::deviceModel() {
+std::string DeviceInfo::model() {
     std::lock_guard lock(I().mutex);
     return I().model;
 }
-std::string SystemInfo::deviceName() {
+std::string DeviceInfo::name() {
     std::lock_guard lock(I().mutex);
     return I().name;
 }
 
-std::string SystemInfo::deviceUniqueIdentifier() {
+std::string DeviceInfo::installId() {
     std::lock_guard lock(I().mutex);
     if (!I().unique_id.empty()) return I().unique_id;
-    std::string folder = Application::persistentDataPath();
+    std::string folder = Application::writableFolder();
     std::string id;
     if (!folder.empty()) {
         std::filesystem::path file = std::filesystem::path(folder) / "device_id";
@@ -89,31 +89,31 @@ std::string SystemInfo::deviceUniqueIdentifier() {
     return id;
 }
 
-std::string SystemInfo::operatingSystem() { return "Android OS (headless)"; }
-int SystemInfo::systemMemorySize() { return 4096; }
-int SystemInfo::processorCount() {
+std::string DeviceInfo::osName() { return "Android OS (headless)"; }
+int DeviceInfo::memoryMb() { return 4096; }
+int DeviceInfo::cpuCount() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(n);
 }
-std::string SystemInfo::graphicsDeviceName() { return "Null Device"; }
-void SystemInfo::SetDeviceModel(std::string model) {
+std::string DeviceInfo::gpuName() { return "Null Device"; }
+void DeviceInfo::SetModel(std::string model) {
     std::lock_guard lock(I().mutex);
     I().model = std::move(model);
 }
-void SystemInfo::SetDeviceName(std::string name) {
+void DeviceInfo::SetName(std::string name) {
     std::lock_guard lock(I().mutex);
     I().name = std::move(name);
 }
-void SystemInfo::SetDeviceUniqueIdentifier(std::string id) {
+void DeviceInfo::SetInstallId(std::string id) {
     std::lock_guard lock(I().mutex);
     I().unique_id = std::move(id);
 }
-void SystemInfo::Reset() {
+void DeviceInfo::Reset() {
     std::lock_guard lock(I().mutex);
     I().model = "Vorne Headless";
     I().name = "vorne";
     I().unique_id.clear();
-    I().kind = DeviceKind::Handheld;
+    I().kind = DeviceKind::Vibrator;
 }
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 // Vibration: recorded, so tests can see it was asked for.
 namespace engine {
 
-class Handheld {
+class Vibrator {
 public:
-    static void Vibrate();
-    static int vibrateCount();
+    static void Buzz();
+    static int buzzCount();
     static void Reset();
 };
 

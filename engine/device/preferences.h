@@ -1,13 +1,13 @@
 #pragma once
 // Small typed key/value preferences of the engine, stored in the file "prefs" under
-// Application::persistentDataPath(). Loaded on first use; Save (and the Player's quit) writes the
+// Application::writableFolder(). Loaded on first use; Save (and the Player's quit) writes the
 // whole store to a temporary file that is then renamed into place. Main thread only.
 #include <string>
 #include <string_view>
 
 namespace engine {
 
-class PlayerPrefs {
+class Preferences {
 public:
     // A key stored with another type reads as the default.
     static int GetInt(std::string_view key, int defaultValue = 0);

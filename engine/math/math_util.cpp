@@ -1,8 +1,8 @@
-#include "engine/math/mathf.h"
+#include "engine/math/math_util.h"
 
 namespace engine {
 
-float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+float MathUtil::Spring(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                         float deltaTime) {
     // No time passed: nothing moves, and the overshoot fix below would divide by zero.
     if (!(deltaTime > 0.0f)) return current;
@@ -26,7 +26,7 @@ float Mathf::SmoothDamp(float current, float target, float& currentVelocity, flo
     return output;
 }
 
-int Mathf::NextPowerOfTwo(int v) {
+int MathUtil::PowerOfTwoAbove(int v) {
     if (v <= 1) return 1;
     if (v > (1 << 30)) return 1 << 30;
     unsigned u = static_cast<unsigned>(v - 1);
@@ -38,9 +38,9 @@ int Mathf::NextPowerOfTwo(int v) {
     return static_cast<int>(u + 1);
 }
 
-int Mathf::ClosestPowerOfTwo(int v) {
+int MathUtil::NearestPowerOfTwo(int v) {
     if (v <= 1) return 1;
-    int next = NextPowerOfTwo(v);
+    int next = PowerOfTwoAbove(v);
     int prev = next >> 1;
     return (v - prev) < (next - v) ? prev : next;
 }

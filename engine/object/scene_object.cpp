@@ -1,4 +1,4 @@
-#include "engine/object/game_object.h"
+#include "engine/object/scene_object.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -19,39 +19,39 @@ Component::Component() = default;
 Component::Component(const Component& other) : Object(other) {}
 Component::~Component() = default;
 
-Transform* Component::transform() const noexcept { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const noexcept { return scene_object_ ? scene_object_->transform() : nullptr; }
 
-const std::string& Component::name() const noexcept { return gameObject_ ? gameObject_->name() : Object::name(); }
+const std::string& Component::name() const noexcept { return scene_object_ ? scene_object_->name() : Object::name(); }
 
 const std::string& Component::tag() const noexcept {
-    static const std::string untagged = "Untagged";
-    return gameObject_ ? gameObject_->tag() : untagged;
+    static const std::string untagged;
+    return scene_object_ ? scene_object_->tag() : untagged;
 }
 
-bool Component::CompareTag(std::string_view tag) const noexcept { return this->tag() == tag; }
+bool Component::HasTag(std::string_view tag) const noexcept { return this->tag() == tag; }
 
 void Component::DestroyObject() {
-    GameObject* go = gameObject_;
+    SceneObject* go = scene_object_;
     if (!go) {
         ClearHandle();
         return;
     }
     if (go->destroying_) return;  // the object's own destruction takes care of it
     if (this == go->transform_) {
-        Log::Error("Destroying the transform component is not permitted; destroy the GameObject instead.");
+        Log::Error("A scene object's transform goes only with its object; destroy the object");
         return;
     }
     World& w = World::Get();
     detail::CallScope scope;
-    if (auto* b = dynamic_cast<Behaviour*>(this)) {
+    if (auto* b = dynamic_cast<LiveComponent*>(this)) {
         if (b->live_) {
             b->live_ = false;
-            detail::CallHook([b] { b->OnDisable(); });
+            detail::CallHook([b] { b->OnDeactivated(); });
         }
         detail::RoutineScheduler::StopAll(b);
-        if (b->awoken_) detail::CallHook([b] { b->OnDestroy(); });
+        if (b->created_) detail::CallHook([b] { b->OnDestroy(); });
         detail::RoutineScheduler::StopAll(b);
-        w.UnregisterBehaviour(b);
+        w.UnregisterLive(b);
     }
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
@@ -63,56 +63,55 @@ void Component::DestroyObject() {
     }
 }
 
-// ---- Behaviour
+// ---- LiveComponent
 
-Behaviour::Behaviour() = default;
-Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+LiveComponent::LiveComponent() = default;
+LiveComponent::LiveComponent(const LiveComponent& other) : Component(other), enabled_(other.enabled_) {}
 
-Behaviour::~Behaviour() {
+LiveComponent::~LiveComponent() {
     if (routine_count_ > 0) detail::RoutineScheduler::StopAll(this);
-    if (registry_index_ >= 0 || start_queued_) World::Get().UnregisterBehaviour(this);
+    if (registry_index_ >= 0 || start_queued_) World::Get().UnregisterLive(this);
 }
 
-void Behaviour::set_enabled(bool enabled) {
+void LiveComponent::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (gameObject() && !IsDestroyed()) World::Get().Sync(this);
+    if (sceneObject() && !IsDestroyed()) World::Get().Sync(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const noexcept {
-    const GameObject* go = gameObject();
-    return enabled_ && go && go->active_in_hierarchy_ && !go->destroying_ && !IsDestroyed();
+bool LiveComponent::isLive() const noexcept {
+    const SceneObject* go = sceneObject();
+    return enabled_ && go && go->active_in_tree_ && !go->destroying_ && !IsDestroyed();
 }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) {
-    if (!isActiveAndEnabled()) {
-        Log::Error(Format("Coroutine couldn't be started because the game object '{0}' is inactive or the behaviour "
-                          "is disabled!",
+RoutineHandle LiveComponent::StartRoutine(Routine routine) {
+    if (!isLive()) {
+        Log::Error(Format("Routine not started: '{0}' is inactive or its component is disabled",
                           name()));
         return {};
     }
     return detail::RoutineScheduler::Start(this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(Coroutine routine) { detail::RoutineScheduler::Stop(this, routine); }
+void LiveComponent::StopRoutine(RoutineHandle routine) { detail::RoutineScheduler::Stop(this, routine); }
 
-void Behaviour::StopAllCoroutines() {
+void LiveComponent::StopAllRoutines() {
     if (routine_count_ > 0) detail::RoutineScheduler::StopAll(this);
 }
 
-// ---- GameObject
+// ---- SceneObject
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {}
-GameObject::~GameObject() = default;
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {}
+SceneObject::~SceneObject() = default;
 
-GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
+SceneObject* SceneObject::Create(std::string name) { return Create(std::move(name), nullptr); }
 
-GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
+SceneObject* SceneObject::Create(std::string name, std::unique_ptr<Transform> transform) {
     World& w = World::Get();
-    std::unique_ptr<GameObject> go(new GameObject(std::move(name)));
-    GameObject* raw = go.get();
+    std::unique_ptr<SceneObject> go(new SceneObject(std::move(name)));
+    SceneObject* raw = go.get();
     if (!transform) transform = std::make_unique<Transform>();
-    transform->gameObject_ = raw;
+    transform->scene_object_ = raw;
     raw->transform_ = transform.get();
     raw->components_.push_back(std::move(transform));
     raw->scene_ = w.ActiveScene().handle;
@@ -121,28 +120,28 @@ GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> tran
     return raw;
 }
 
-void GameObject::set_layer(int layer) {
+void SceneObject::set_layer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Error(Format("A game object can only be in one layer. The layer needs to be in the range [0...31] ({0})",
+        Log::Error(Format("Layer {0} refused: layers are 0 to 31",
                           layer));
         return;
     }
     layer_ = layer;
 }
 
-void GameObject::SetActive(bool value) {
-    if (active_self_ == value || IsDestroyed() || destroying_) return;
-    active_self_ = value;
+void SceneObject::SetActive(bool value) {
+    if (active_own_ == value || IsDestroyed() || destroying_) return;
+    active_own_ = value;
     World::Get().RefreshActive(this);
     World::Get().FlushIfIdle();
 }
 
-Scene GameObject::scene() const { return Scene{scene_}; }
+Scene SceneObject::scene() const { return Scene{scene_}; }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     if (IsDestroyed() || destroying_) {
-        Log::Error(Format("Cannot add a component to the destroyed game object '{0}'", name()));
+        Log::Error(Format("No component added: the scene object '{0}' is destroyed", name()));
         return nullptr;
     }
     World& w = World::Get();
@@ -150,7 +149,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (auto* t = dynamic_cast<Transform*>(raw)) {
         // A Transform kind replaces the object's Transform in place.
         Transform* old = transform_;
-        t->gameObject_ = this;
+        t->scene_object_ = this;
         t->local_position_ = old->local_position_;
         t->local_rotation_ = old->local_rotation_;
         t->local_scale_ = old->local_scale_;
@@ -168,11 +167,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
         w.Retire(std::move(previous));
         return t;
     }
-    raw->gameObject_ = this;
+    raw->scene_object_ = this;
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-        w.RegisterBehaviour(b);
-        Ref<Behaviour> keep(b);
+    if (auto* b = dynamic_cast<LiveComponent*>(raw)) {
+        w.RegisterLive(b);
+        Ref<LiveComponent> keep(b);
         w.Sync(b);
         w.FlushIfIdle();
         if (!keep) return nullptr;
@@ -180,45 +179,45 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
-void GameObject::DestroyObject() {
+void SceneObject::DestroyObject() {
     if (destroying_) return;
     World& w = World::Get();
     detail::CallScope scope;
     // The whole subtree, parents before children.
-    std::vector<GameObject*> subtree;
+    std::vector<SceneObject*> subtree;
     subtree.push_back(this);
     for (std::size_t i = 0; i < subtree.size(); ++i) {
-        GameObject* g = subtree[i];
+        SceneObject* g = subtree[i];
         g->destroying_ = true;
         for (Transform* child : g->transform_->children_)
-            if (!child->gameObject_->destroying_) subtree.push_back(child->gameObject_);
+            if (!child->scene_object_->destroying_) subtree.push_back(child->scene_object_);
     }
-    // Children first: every OnDisable, then every OnDestroy.
+    // Children first: every OnDeactivated, then every OnDestroy.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* g = *it;
+        SceneObject* g = *it;
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = dynamic_cast<LiveComponent*>(g->components_[i].get());
             if (b && b->live_) {
                 b->live_ = false;
-                detail::CallHook([b] { b->OnDisable(); });
+                detail::CallHook([b] { b->OnDeactivated(); });
                 detail::RoutineScheduler::StopAll(b);
             }
         }
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* g = *it;
+        SceneObject* g = *it;
         for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            auto* b = dynamic_cast<LiveComponent*>(g->components_[i].get());
             if (!b) continue;
             detail::RoutineScheduler::StopAll(b);
-            if (b->awoken_) detail::CallHook([b] { b->OnDestroy(); });
+            if (b->created_) detail::CallHook([b] { b->OnDestroy(); });
             detail::RoutineScheduler::StopAll(b);
-            w.UnregisterBehaviour(b);
+            w.UnregisterLive(b);
         }
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* g = *it;
-        g->active_in_hierarchy_ = false;
+        SceneObject* g = *it;
+        g->active_in_tree_ = false;
         Transform* t = g->transform_;
         if (t->parent_) {
             auto& siblings = t->parent_->children_;
@@ -236,46 +235,46 @@ void GameObject::DestroyObject() {
     }
 }
 
-Component* GameObject::FindInChildren(Match match, bool includeInactive) const {
-    if (!includeInactive && !active_in_hierarchy_) return nullptr;
+Component* SceneObject::SearchDown(Match match, bool includeInactive) const {
+    if (!includeInactive && !active_in_tree_) return nullptr;
     for (auto& c : components_)
         if (match(c.get())) return c.get();
     for (Transform* child : transform_->children_)
-        if (Component* found = child->gameObject_->FindInChildren(match, includeInactive)) return found;
+        if (Component* found = child->scene_object_->SearchDown(match, includeInactive)) return found;
     return nullptr;
 }
 
-std::vector<Component*> GameObject::CollectInChildren(Match match, bool includeInactive) const {
+std::vector<Component*> SceneObject::GatherDown(Match match, bool includeInactive) const {
     std::vector<Component*> out;
-    std::vector<const GameObject*> stack{this};
+    std::vector<const SceneObject*> stack{this};
     while (!stack.empty()) {
-        const GameObject* g = stack.back();
+        const SceneObject* g = stack.back();
         stack.pop_back();
-        if (!includeInactive && !g->active_in_hierarchy_) continue;
+        if (!includeInactive && !g->active_in_tree_) continue;
         for (auto& c : g->components_)
             if (match(c.get())) out.push_back(c.get());
         auto& kids = g->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject_);
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->scene_object_);
     }
     return out;
 }
 
-Component* GameObject::FindInParent(Match match, bool includeInactive) const {
+Component* SceneObject::SearchUp(Match match, bool includeInactive) const {
     for (const Transform* t = transform_; t; t = t->parent_) {
-        const GameObject* g = t->gameObject_;
-        if (!includeInactive && !g->active_in_hierarchy_) continue;
+        const SceneObject* g = t->scene_object_;
+        if (!includeInactive && !g->active_in_tree_) continue;
         for (auto& c : g->components_)
             if (match(c.get())) return c.get();
     }
     return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
     World& w = World::Get();
     if (nameOrPath.find('/') == std::string_view::npos) {
-        GameObject* found = nullptr;
-        w.ForEachObject([&](GameObject* g) {
-            if (!g->destroying_ && g->active_in_hierarchy_ && g->name() == nameOrPath) {
+        SceneObject* found = nullptr;
+        w.ForEachObject([&](SceneObject* g) {
+            if (!g->destroying_ && g->active_in_tree_ && g->name() == nameOrPath) {
                 found = g;
                 return false;
             }
@@ -291,18 +290,18 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     if (first.empty()) return nullptr;
     for (const auto& scene : w.scenes()) {
         for (Transform* root : scene.roots) {
-            if (root->gameObject_->name() != first) continue;
+            if (root->scene_object_->name() != first) continue;
             Transform* t = rest.empty() ? root : root->Find(rest);
-            if (t && t->gameObject_->active_in_hierarchy_ && !t->gameObject_->destroying_) return t->gameObject_;
+            if (t && t->scene_object_->active_in_tree_ && !t->scene_object_->destroying_) return t->scene_object_;
         }
     }
     return nullptr;
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (!g->destroying_ && g->active_in_hierarchy_ && g->tag_ == tag) {
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    World::Get().ForEachObject([&](SceneObject* g) {
+        if (!g->destroying_ && g->active_in_tree_ && g->tag_ == tag) {
             found = g;
             return false;
         }
@@ -311,10 +310,10 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
     return found;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    World::Get().ForEachObject([&](GameObject* g) {
-        if (!g->destroying_ && g->active_in_hierarchy_ && g->tag_ == tag) out.push_back(g);
+std::vector<SceneObject*> SceneObject::FindAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    World::Get().ForEachObject([&](SceneObject* g) {
+        if (!g->destroying_ && g->active_in_tree_ && g->tag_ == tag) out.push_back(g);
         return true;
     });
     return out;

@@ -12,20 +12,20 @@ namespace engine {
 namespace detail {
 // Outlives the operation, so a routine waiting on a destroyed operation resumes instead of
 // reading freed memory.
-struct AsyncState {
+struct PendingState {
     std::atomic<bool> done{false};
     std::atomic<float> progress{0.0f};
 };
 }  // namespace detail
 
-class AsyncOperation {
+class PendingOperation {
 public:
-    using Completed = std::function<void(AsyncOperation&)>;
+    using Completed = std::function<void(PendingOperation&)>;
 
-    AsyncOperation();
-    virtual ~AsyncOperation();
-    AsyncOperation(const AsyncOperation&) = delete;
-    AsyncOperation& operator=(const AsyncOperation&) = delete;
+    PendingOperation();
+    virtual ~PendingOperation();
+    PendingOperation(const PendingOperation&) = delete;
+    PendingOperation& operator=(const PendingOperation&) = delete;
 
     bool isDone() const noexcept { return state_->done.load(std::memory_order_acquire); }
     // 0..1; 1 once done.
@@ -41,11 +41,11 @@ public:
     // exception is logged and the next still runs). Later calls do nothing.
     void Complete();
 
-    const std::shared_ptr<const detail::AsyncState>& state() const noexcept { return state_view_; }
+    const std::shared_ptr<const detail::PendingState>& state() const noexcept { return state_view_; }
 
 private:
-    std::shared_ptr<detail::AsyncState> state_;
-    std::shared_ptr<const detail::AsyncState> state_view_;
+    std::shared_ptr<detail::PendingState> state_;
+    std::shared_ptr<const detail::PendingState> state_view_;
     std::vector<Completed> completed_;
 };
 

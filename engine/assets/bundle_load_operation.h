@@ -9,26 +9,26 @@
 
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/bundle_format.h"
-#include "engine/runtime/async_operation.h"
+#include "engine/runtime/pending_operation.h"
 
 namespace engine {
 
-class AssetBundleCreateRequest : public AsyncOperation, public std::enable_shared_from_this<AssetBundleCreateRequest> {
+class BundleLoadOperation : public PendingOperation, public std::enable_shared_from_this<BundleLoadOperation> {
 public:
     // Entries parsed per frame; a bundle with fewer is made in one frame.
     static constexpr std::size_t kEntriesPerFrame = 8192;
 
-    static std::shared_ptr<AssetBundleCreateRequest> FromMemory(std::vector<std::uint8_t> bytes);
-    static std::shared_ptr<AssetBundleCreateRequest> FromFile(std::string path);
+    static std::shared_ptr<BundleLoadOperation> FromBytes(std::vector<std::uint8_t> bytes);
+    static std::shared_ptr<BundleLoadOperation> FromFile(std::string path);
 
     // Null until done, and when the bytes were not a bundle.
-    AssetBundle* assetBundle() const { return bundle_.get(); }
+    AssetBundle* bundle() const { return bundle_.get(); }
 
     // One step of the work (the main-thread queue runs it once per frame).
     void Step();
 
 private:
-    AssetBundleCreateRequest() = default;
+    BundleLoadOperation() = default;
     void Schedule();
     void Fail(const std::string& why);
 

@@ -1,4 +1,4 @@
-#include "engine/runtime/async_operation.h"
+#include "engine/runtime/pending_operation.h"
 
 #include <cmath>
 #include <utility>
@@ -7,14 +7,14 @@
 
 namespace engine {
 
-AsyncOperation::AsyncOperation() : state_(std::make_shared<detail::AsyncState>()), state_view_(state_) {}
+PendingOperation::PendingOperation() : state_(std::make_shared<detail::PendingState>()), state_view_(state_) {}
 
-AsyncOperation::~AsyncOperation() {
+PendingOperation::~PendingOperation() {
     // Whoever still waits on it resumes rather than waiting forever.
     state_->done.store(true, std::memory_order_release);
 }
 
-void AsyncOperation::AddCompleted(Completed callback) {
+void PendingOperation::AddCompleted(Completed callback) {
     if (!callback) return;
     if (isDone()) {
         detail::CallHook([&] { callback(*this); });
@@ -23,14 +23,14 @@ void AsyncOperation::AddCompleted(Completed callback) {
     completed_.push_back(std::move(callback));
 }
 
-void AsyncOperation::SetProgress(float value) {
+void PendingOperation::SetProgress(float value) {
     if (!std::isfinite(value)) value = 0.0f;
     if (value < 0.0f) value = 0.0f;
     if (value > 1.0f) value = 1.0f;
     state_->progress.store(value, std::memory_order_relaxed);
 }
 
-void AsyncOperation::Complete() {
+void PendingOperation::Complete() {
     if (isDone()) return;
     state_->progress.store(1.0f, std::memory_order_relaxed);
     state_->done.store(true, std::memory_order_release);

@@ -6,13 +6,13 @@
 
 namespace engine {
 
-struct Mathf {
-    static constexpr float PI = 3.14159265358979323846f;
-    static constexpr float Deg2Rad = PI / 180.0f;
-    static constexpr float Rad2Deg = 180.0f / PI;
-    static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
-    static constexpr float Infinity = std::numeric_limits<float>::infinity();
-    static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
+struct MathUtil {
+    static constexpr float kPi = 3.14159265358979323846f;
+    static constexpr float kRadPerDeg = kPi / 180.0f;
+    static constexpr float kDegPerRad = 180.0f / kPi;
+    static constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+    static constexpr float kNegInf = -std::numeric_limits<float>::infinity();
 
     static float Abs(float v) { return std::fabs(v); }
     static float Min(float a, float b) { return a < b ? a : b; }
@@ -33,37 +33,37 @@ struct Mathf {
     static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
     static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-    static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+    static float LerpFree(float a, float b, float t) { return a + (b - a) * t; }
     // 0 when a == b (no division by zero).
-    static float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
-    // Equal within a tolerance relative to the larger magnitude, never tighter than 8 epsilon.
-    static bool Approximately(float a, float b) {
-        return std::fabs(b - a) < Max(1e-6f * Max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
+    static float Fraction(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+    // Equal within 1e-5 of the larger magnitude, or within 1e-5 when both are below 1.
+    static bool NearlyEqual(float a, float b) {
+        return std::fabs(b - a) <= 1e-5f * Max(1.0f, Max(std::fabs(a), std::fabs(b)));
     }
     // t wrapped into [0, length).
-    static float Repeat(float t, float length) {
+    static float Wrap(float t, float length) {
         if (length == 0.0f) return 0.0f;
         return Clamp(t - std::floor(t / length) * length, 0.0f, length);
     }
-    static float PingPong(float t, float length) {
-        t = Repeat(t, length * 2.0f);
+    static float Bounce(float t, float length) {
+        t = Wrap(t, length * 2.0f);
         return length - std::fabs(t - length);
     }
     // Shortest signed difference of two angles, in (-180, 180].
-    static float DeltaAngle(float current, float target) {
-        float d = Repeat(target - current, 360.0f);
+    static float AngleDiff(float current, float target) {
+        float d = Wrap(target - current, 360.0f);
         if (d > 180.0f) d -= 360.0f;
         return d;
     }
-    static float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
-    static float MoveTowards(float current, float target, float maxDelta) {
+    static float LerpDegrees(float a, float b, float t) { return a + AngleDiff(a, b) * Clamp01(t); }
+    static float StepToward(float current, float target, float maxDelta) {
         if (std::fabs(target - current) <= maxDelta) return target;
         return current + Sign(target - current) * maxDelta;
     }
-    static float MoveTowardsAngle(float current, float target, float maxDelta) {
-        float d = DeltaAngle(current, target);
+    static float StepDegrees(float current, float target, float maxDelta) {
+        float d = AngleDiff(current, target);
         if (-maxDelta < d && d < maxDelta) return target;
-        return MoveTowards(current, current + d, maxDelta);
+        return StepToward(current, current + d, maxDelta);
     }
     static float SmoothStep(float from, float to, float t) {
         t = Clamp01(t);
@@ -71,22 +71,22 @@ struct Mathf {
         return to * t + from * (1.0f - t);
     }
     // Critically damped spring towards target; velocity is carried between calls.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+    static float Spring(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+    static float Spring(float current, float target, float& currentVelocity, float smoothTime,
                             float deltaTime) {
-        return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
+        return Spring(current, target, currentVelocity, smoothTime, kInf, deltaTime);
     }
-    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
+    static float SpringDegrees(float current, float target, float& currentVelocity, float smoothTime,
                                  float maxSpeed, float deltaTime) {
-        return SmoothDamp(current, current + DeltaAngle(current, target), currentVelocity, smoothTime, maxSpeed,
+        return Spring(current, current + AngleDiff(current, target), currentVelocity, smoothTime, maxSpeed,
                           deltaTime);
     }
 
     // Round half to even. NaN gives 0; values beyond the int range saturate.
-    static int RoundToInt(float v) { return SaturatingInt(std::nearbyint(v)); }
-    static int FloorToInt(float v) { return SaturatingInt(std::floor(v)); }
-    static int CeilToInt(float v) { return SaturatingInt(std::ceil(v)); }
+    static int RoundInt(float v) { return SaturatingInt(std::nearbyint(v)); }
+    static int FloorInt(float v) { return SaturatingInt(std::floor(v)); }
+    static int CeilInt(float v) { return SaturatingInt(std::ceil(v)); }
     static float Round(float v) { return std::nearbyint(v); }
 
     // Guarded float -> int conversion: NaN is 0, out-of-range values saturate.
@@ -97,8 +97,8 @@ struct Mathf {
         return static_cast<int>(v);
     }
     static bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
-    static int NextPowerOfTwo(int v);
-    static int ClosestPowerOfTwo(int v);
+    static int PowerOfTwoAbove(int v);
+    static int NearestPowerOfTwo(int v);
 };
 
 }  // namespace engine

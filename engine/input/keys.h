@@ -3,37 +3,37 @@
 // 323 and up. Codes are ints so scripts pass them through unchanged.
 namespace engine {
 
-namespace KeyCode {
+namespace Keys {
 inline constexpr int None = 0;
 inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;
 inline constexpr int Clear = 12;
-inline constexpr int Return = 13;
+inline constexpr int Enter = 13;
 inline constexpr int Pause = 19;
 inline constexpr int Escape = 27;
 inline constexpr int Space = 32;
-inline constexpr int Exclaim = 33;
+inline constexpr int Exclamation = 33;
 inline constexpr int Quote = 39;
 inline constexpr int Comma = 44;
 inline constexpr int Minus = 45;
 inline constexpr int Period = 46;
 inline constexpr int Slash = 47;
-inline constexpr int Alpha0 = 48;
-inline constexpr int Alpha1 = 49;
-inline constexpr int Alpha2 = 50;
-inline constexpr int Alpha3 = 51;
-inline constexpr int Alpha4 = 52;
-inline constexpr int Alpha5 = 53;
-inline constexpr int Alpha6 = 54;
-inline constexpr int Alpha7 = 55;
-inline constexpr int Alpha8 = 56;
-inline constexpr int Alpha9 = 57;
+inline constexpr int Digit0 = 48;
+inline constexpr int Digit1 = 49;
+inline constexpr int Digit2 = 50;
+inline constexpr int Digit3 = 51;
+inline constexpr int Digit4 = 52;
+inline constexpr int Digit5 = 53;
+inline constexpr int Digit6 = 54;
+inline constexpr int Digit7 = 55;
+inline constexpr int Digit8 = 56;
+inline constexpr int Digit9 = 57;
 inline constexpr int Semicolon = 59;
 inline constexpr int Equals = 61;
 inline constexpr int LeftBracket = 91;
 inline constexpr int Backslash = 92;
 inline constexpr int RightBracket = 93;
-inline constexpr int BackQuote = 96;
+inline constexpr int Backtick = 96;
 inline constexpr int A = 97;
 inline constexpr int B = 98;
 inline constexpr int C = 99;
@@ -61,13 +61,13 @@ inline constexpr int X = 120;
 inline constexpr int Y = 121;
 inline constexpr int Z = 122;
 inline constexpr int Delete = 127;
-inline constexpr int Keypad0 = 256;
-inline constexpr int Keypad9 = 265;
-inline constexpr int KeypadEnter = 271;
-inline constexpr int UpArrow = 273;
-inline constexpr int DownArrow = 274;
-inline constexpr int RightArrow = 275;
-inline constexpr int LeftArrow = 276;
+inline constexpr int Numpad0 = 256;
+inline constexpr int Numpad9 = 265;
+inline constexpr int NumpadEnter = 271;
+inline constexpr int Up = 273;
+inline constexpr int Down = 274;
+inline constexpr int Right = 275;
+inline constexpr int Left = 276;
 inline constexpr int Insert = 277;
 inline constexpr int Home = 278;
 inline constexpr int End = 279;
@@ -92,15 +92,15 @@ inline constexpr int LeftControl = 306;
 inline constexpr int RightAlt = 307;
 inline constexpr int LeftAlt = 308;
 inline constexpr int Menu = 319;
-inline constexpr int Mouse0 = 323;
-inline constexpr int Mouse1 = 324;
-inline constexpr int Mouse2 = 325;
-inline constexpr int Mouse3 = 326;
-inline constexpr int Mouse4 = 327;
-inline constexpr int Mouse5 = 328;
-inline constexpr int Mouse6 = 329;
+inline constexpr int MouseLeft = 323;
+inline constexpr int MouseRight = 324;
+inline constexpr int MouseMiddle = 325;
+inline constexpr int MouseButton3 = 326;
+inline constexpr int MouseButton4 = 327;
+inline constexpr int MouseButton5 = 328;
+inline constexpr int MouseButton6 = 329;
 // Codes the input state tracks: 0 .. MaxCode - 1.
 inline constexpr int MaxCode = 512;
-}  // namespace KeyCode
+}  // namespace Keys
 
 }  // namespace engine
