@@ -51,7 +51,7 @@ void RegisterScriptEnvironment(script::Env& env) {
         .Method("RunChunk", [](script::Env& e, const std::string& code, std::optional<std::string> name) {
             e.RunChunk(code, name.value_or("chunk"));
         })
-        .Method("Tick", &script::Env::Tick);
+        .Method("ReleaseDropped", &script::Env::ReleaseDropped);
 }
 
 void RegisterLuaManager(script::Env& env) {

@@ -209,7 +209,10 @@ void TimelinePlayer::StopNow() {
     Ref<TimelinePlayer> self(this);
     detail::CallScope scope;
     ++stepping_;
-    for (auto [t, c] : wasIn) {
+    for (const auto& entry : wasIn) {
+        // Named copies, not a structured binding: the lambda below captures them.
+        const auto t = entry.first;
+        const auto c = entry.second;
         TimelineClipBehaviour* b = t < dropped.size() && c < dropped[t].size() ? dropped[t][c].get() : nullptr;
         const TimelineTrack* track = tl ? tl->track(static_cast<int>(t)) : nullptr;
         if (!b || !track || c >= track->clips().size()) continue;
