@@ -64,6 +64,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterResourceManager,
     // content/bundles
     RegisterAssetsPathMapping,
+    RegisterResourcesMapItem,
     RegisterManifest,
     RegisterBaseLoader,
     RegisterBaseAssetRequester,

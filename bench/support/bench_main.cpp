@@ -1,6 +1,9 @@
 // The benchmarks' main: every run interleaves the benchmarks of a file at random and repeats
 // each five times, so a figure and its baseline share the machine's noise instead of taking
-// turns with it. A flag the caller gives (--benchmark_repetitions=1, ...) wins over the default.
+// turns with it. A flag the caller gives (--benchmark_repetitions=1, ...), or its environment
+// variable (BENCHMARK_REPETITIONS=1), wins over the default.
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,12 +12,15 @@
 
 namespace {
 
+// "--benchmark_repetitions" on the command line, or BENCHMARK_REPETITIONS in the environment.
 bool Given(int argc, char** argv, const char* flag) {
     const std::size_t n = std::strlen(flag);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], flag, n) == 0 && (argv[i][n] == '=' || argv[i][n] == '\0')) return true;
     }
-    return false;
+    std::string variable;
+    for (const char* c = flag + 2; *c; ++c) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return std::getenv(variable.c_str()) != nullptr;
 }
 
 }  // namespace

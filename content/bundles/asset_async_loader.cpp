@@ -7,11 +7,11 @@
 namespace vorne::AssetBundles {
 
 AssetAsyncLoader::AssetAsyncLoader() {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 std::shared_ptr<AssetAsyncLoader> AssetAsyncLoader::Get(bool isAtlas, engine::AssetKind assetType) {
-    if (patches.Get) return patches.Get.Call<std::shared_ptr<AssetAsyncLoader>>(isAtlas, static_cast<int>(assetType));
+    if (patches.Get) return patches.Get(isAtlas, assetType);
     auto loader = pool.Take();
     loader->isAtlas = isAtlas;
     loader->assetType = assetType;
@@ -19,7 +19,7 @@ std::shared_ptr<AssetAsyncLoader> AssetAsyncLoader::Get(bool isAtlas, engine::As
 }
 
 void AssetAsyncLoader::Recycle(std::shared_ptr<AssetAsyncLoader> loader) {
-    if (patches.Recycle) return patches.Recycle.Call(loader);
+    if (patches.Recycle) return patches.Recycle(loader);
     pool.Put(std::move(loader));
 }
 
@@ -43,12 +43,7 @@ void AssetAsyncLoader::Take(const CachedAsset& obj) {
 }
 
 void AssetAsyncLoader::Init(const std::string& assetName, const CachedAsset& obj) {
-    if (patches.Init) {
-        // Scripts see the cached object as one engine object (the first of an array).
-        engine::Object* first = obj.isArray ? (obj.objects.empty() ? nullptr : obj.objects.front().get())
-                                            : obj.object.get();
-        return patches.Init.Call(this, assetName, first);
-    }
+    if (patches.Init) return patches.Init(this, assetName, obj);
     AssetName = assetName;
     assetbundleLoader.reset();
     Take(obj);
@@ -56,14 +51,14 @@ void AssetAsyncLoader::Init(const std::string& assetName, const CachedAsset& obj
 }
 
 void AssetAsyncLoader::Init(const std::string& assetName, std::shared_ptr<BaseAssetBundleAsyncLoader> loader) {
-    if (patches.Init) return patches.Init.Call(this, assetName, loader);
+    if (patches.Init) return patches.Init(this, assetName, loader);
     AssetName = assetName;
     assetbundleLoader = std::move(loader);
     isOver = false;
 }
 
 void AssetAsyncLoader::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     if (isOver) return;
     if (assetbundleLoader && !assetbundleLoader->IsDone()) return;
     isOver = true;
@@ -79,18 +74,18 @@ void AssetAsyncLoader::Update() {
 }
 
 bool AssetAsyncLoader::IsDone() {
-    if (patches.IsDone) return patches.IsDone.Call<bool>(this);
+    if (patches.IsDone) return patches.IsDone(this);
     return isOver;
 }
 
 float AssetAsyncLoader::Progress() {
-    if (patches.Progress) return patches.Progress.Call<float>(this);
+    if (patches.Progress) return patches.Progress(this);
     if (isOver) return 1.0f;
     return assetbundleLoader ? assetbundleLoader->Progress() : 0.0f;
 }
 
 void AssetAsyncLoader::Dispose() {
-    if (patches.Dispose) return patches.Dispose.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     isOver = true;
     isAtlas = false;
     AssetName.clear();

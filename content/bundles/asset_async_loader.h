@@ -13,10 +13,6 @@ namespace vorne::AssetBundles {
 
 class AssetAsyncLoader final : public BaseAssetAsyncLoader {
 public:
-    struct Patches {
-        script::PatchSlot ctor, Get, Recycle, Init, Update, IsDone, Progress, Dispose;
-    };
-    static inline Patches patches;
     static inline LoaderPool<AssetAsyncLoader> pool;
     static int& sequence() { return pool.sequence; }
 
@@ -40,9 +36,27 @@ public:
     int Sequence = 0;
     std::string AssetName;
 
+    using InitWithObject = void (AssetAsyncLoader::*)(const std::string&, const CachedAsset&);
+    using InitWithLoader = void (AssetAsyncLoader::*)(const std::string&, std::shared_ptr<BaseAssetBundleAsyncLoader>);
+    // Every operation, static ones and the constructor included. Both forms of Init share one
+    // replacement, which gets the cached object (or its array) or the bundle loader.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(AssetAsyncLoader);
+        VORNE_PATCHABLE(AssetAsyncLoader, Get);
+        VORNE_PATCHABLE(AssetAsyncLoader, Recycle);
+        VORNE_PATCHABLE_OVERLOADS(AssetAsyncLoader, Init, InitWithObject, InitWithLoader);
+        VORNE_PATCHABLE(AssetAsyncLoader, Update);
+        VORNE_PATCHABLE(AssetAsyncLoader, IsDone);
+        VORNE_PATCHABLE(AssetAsyncLoader, Progress);
+        VORNE_PATCHABLE(AssetAsyncLoader, Dispose);
+    };
+    static Patches patches;
+
 private:
     void Take(const CachedAsset& obj);
 };
+
+inline AssetAsyncLoader::Patches AssetAsyncLoader::patches;
 
 // Editor mode only (never entered by this build): holds what it is given and is done at once.
 class EditorAssetAsyncLoader : public BaseAssetAsyncLoader {

@@ -7,11 +7,11 @@
 namespace vorne::AssetBundles {
 
 AssetBundleAsyncLoader::AssetBundleAsyncLoader() {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 std::shared_ptr<AssetBundleAsyncLoader> AssetBundleAsyncLoader::Get(bool isAtlas, engine::AssetKind assetType) {
-    if (patches.Get) return patches.Get.Call<std::shared_ptr<AssetBundleAsyncLoader>>(isAtlas, static_cast<int>(assetType));
+    if (patches.Get) return patches.Get(isAtlas, assetType);
     auto loader = pool.Take();
     loader->isAtlas = isAtlas;
     loader->assetType = assetType;
@@ -19,16 +19,12 @@ std::shared_ptr<AssetBundleAsyncLoader> AssetBundleAsyncLoader::Get(bool isAtlas
 }
 
 void AssetBundleAsyncLoader::Recycle(std::shared_ptr<AssetBundleAsyncLoader> loader) {
-    if (patches.Recycle) return patches.Recycle.Call(loader);
+    if (patches.Recycle) return patches.Recycle(loader);
     pool.Put(std::move(loader));
 }
 
 void AssetBundleAsyncLoader::Init(const std::string& name, const std::optional<std::vector<std::string>>& dependances) {
-    if (patches.Init) {
-        std::optional<ScriptList<std::string>> deps;
-        if (dependances) deps = ScriptList<std::string>{*dependances};
-        return patches.Init.Call(this, name, deps);
-    }
+    if (patches.Init) return patches.Init(this, name, dependances);
     assetbundleName = name;
     isOver = false;
     parked = false;
@@ -43,7 +39,7 @@ void AssetBundleAsyncLoader::Init(const std::string& name, const std::optional<s
 }
 
 void AssetBundleAsyncLoader::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     if (isOver) return;
     AssetBundleLoaderHost* host = AssetBundleLoaderHost::Current();
     if (!host) return;
@@ -59,12 +55,12 @@ void AssetBundleAsyncLoader::Update() {
 }
 
 bool AssetBundleAsyncLoader::IsDone() {
-    if (patches.IsDone) return patches.IsDone.Call<bool>(this);
+    if (patches.IsDone) return patches.IsDone(this);
     return isOver;
 }
 
 float AssetBundleAsyncLoader::Progress() {
-    if (patches.Progress) return patches.Progress.Call<float>(this);
+    if (patches.Progress) return patches.Progress(this);
     if (isOver) return 1.0f;
     if (waitingCount <= 0) return 1.0f;
     const float n = static_cast<float>(waitingCount);
@@ -78,7 +74,7 @@ float AssetBundleAsyncLoader::Progress() {
 }
 
 void AssetBundleAsyncLoader::Dispose() {
-    if (patches.Dispose) return patches.Dispose.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     waitingList.clear();
     waitingCount = 0;
     parked = false;

@@ -11,13 +11,8 @@
 
 namespace vorne::AssetBundles {
 
-struct LoaderPatches {
-    script::PatchSlot ctor, Get, Recycle, Init, Update, IsDone, Progress, Dispose;
-};
-
 class AssetBundleAsyncLoader final : public BaseAssetBundleAsyncLoader {
 public:
-    static inline LoaderPatches patches;
     static inline LoaderPool<AssetBundleAsyncLoader> pool;
     static int& sequence() { return pool.sequence; }
 
@@ -46,9 +41,24 @@ public:
     engine::AssetKind assetType = engine::AssetKind::Any;
     int Sequence = 0;
 
+    // Every operation, static ones and the constructor included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(AssetBundleAsyncLoader);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Get);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Recycle);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Init);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Update);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, IsDone);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Progress);
+        VORNE_PATCHABLE(AssetBundleAsyncLoader, Dispose);
+    };
+    static Patches patches;
+
 private:
     std::vector<std::string> dependencies_;
 };
+
+inline AssetBundleAsyncLoader::Patches AssetBundleAsyncLoader::patches;
 
 // Editor mode only (never entered by this build): holds what it is given and is done at once.
 class EditorAssetBundleAsyncLoader : public BaseAssetBundleAsyncLoader {

@@ -45,41 +45,41 @@ void SweepBackwards(AssetBundleManager::SweepState& sweeps, List& list, Done don
 }  // namespace
 
 std::string AssetBundleManager::ManifestBundleName() {
-    if (patches.ManifestBundleName) return patches.ManifestBundleName.Call<std::string>();
+    if (patches.ManifestBundleName) return patches.ManifestBundleName();
     return "AssetBundles";
 }
 
 std::shared_ptr<Manifest> AssetBundleManager::curManifest() {
-    if (patches.get_curManifest) return patches.get_curManifest.Call<std::shared_ptr<Manifest>>(this);
+    if (patches.get_curManifest) return patches.get_curManifest(this);
     return manifest;
 }
 
 std::shared_ptr<AssetsPathMapping> AssetBundleManager::curAssetsPathMapping() {
     if (patches.get_curAssetsPathMapping)
-        return patches.get_curAssetsPathMapping.Call<std::shared_ptr<AssetsPathMapping>>(this);
+        return patches.get_curAssetsPathMapping(this);
     return assetsPathMapping;
 }
 
 std::optional<std::string> AssetBundleManager::DownloadUrl() {
-    if (patches.get_DownloadUrl) return patches.get_DownloadUrl.Call<std::optional<std::string>>(this);
+    if (patches.get_DownloadUrl) return patches.get_DownloadUrl(this);
     return URLSetting::RES_DOWNLOAD_URL;
 }
 
 bool AssetBundleManager::IsProsessRunning() {
-    if (patches.get_IsProsessRunning) return patches.get_IsProsessRunning.Call<bool>(this);
+    if (patches.get_IsProsessRunning) return patches.get_IsProsessRunning(this);
     return !prosessingWebRequester.empty() || !webRequesterQueue.empty() ||
            !prosessingAssetBundleAsyncLoader.empty() || !prosessingSceneAsyncLoader.empty() ||
            !prosessingAssetAsyncLoader.empty();
 }
 
 VORNE_ROUTINE_BODY engine::Routine AssetBundleManager::Initialize() {
-    if (patches.Initialize) patches.Initialize.Call(this);
+    if (patches.Initialize) patches.Initialize(this);
     co_return;
 }
 
 VORNE_ROUTINE_BODY engine::Routine AssetBundleManager::Cleanup() {
     if (patches.Cleanup) {
-        patches.Cleanup.Call(this);
+        patches.Cleanup(this);
         co_return;
     }
     while (IsProsessRunning()) co_await engine::NextFrame{};
@@ -95,8 +95,7 @@ VORNE_ROUTINE_BODY engine::Routine AssetBundleManager::Cleanup() {
 std::shared_ptr<AssetAsyncLoader> AssetBundleManager::LoadAssetAsync(const std::string& assetPath,
                                                                      engine::AssetKind assetType, bool isAtlas) {
     if (patches.LoadAssetAsync)
-        return patches.LoadAssetAsync.Call<std::shared_ptr<AssetAsyncLoader>>(this, assetPath,
-                                                                              static_cast<int>(assetType), isAtlas);
+        return patches.LoadAssetAsync(this, assetPath, assetType, isAtlas);
     std::optional<std::string> bundleName;
     std::optional<std::string> assetName;
     if (!MapAssetPath(assetPath, bundleName, assetName) || !bundleName || !assetName) {
@@ -129,8 +128,7 @@ std::shared_ptr<AssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleAsync
                                                                                  engine::AssetKind assetType,
                                                                                  bool isAtlas) {
     if (patches.LoadAssetBundleAsync)
-        return patches.LoadAssetBundleAsync.Call<std::shared_ptr<AssetBundleAsyncLoader>>(
-            this, assetbundleName, static_cast<int>(assetType), isAtlas);
+        return patches.LoadAssetBundleAsync(this, assetbundleName, assetType, isAtlas);
     auto loader = AssetBundleAsyncLoader::Get(isAtlas, assetType);
     if (loader) loader->parked = false;
     prosessingAssetBundleAsyncLoader.push_back(loader);
@@ -152,7 +150,7 @@ std::shared_ptr<AssetBundleAsyncLoader> AssetBundleManager::LoadAssetBundleAsync
 
 std::shared_ptr<VorneWebAssetRequester> AssetBundleManager::DownloadWebResourceAsync(const std::string& url) {
     if (patches.DownloadWebResourceAsync)
-        return patches.DownloadWebResourceAsync.Call<std::shared_ptr<VorneWebAssetRequester>>(this, url);
+        return patches.DownloadWebResourceAsync(this, url);
     if (webRequesting.contains(url))
         throw engine::ArgumentError("duplicate key: " + url);
     auto creater = VorneWebAssetRequester::Get();
@@ -164,11 +162,7 @@ std::shared_ptr<VorneWebAssetRequester> AssetBundleManager::DownloadWebResourceA
 
 bool AssetBundleManager::MapAssetPath(const std::string& assetPath, std::optional<std::string>& assetbundleName,
                                       std::optional<std::string>& assetName) {
-    if (patches.MapAssetPath) {
-        assetbundleName.reset();
-        assetName.reset();
-        return patches.MapAssetPath.Call<bool>(this, assetPath);
-    }
+    if (patches.MapAssetPath) return patches.MapAssetPath(this, assetPath, assetbundleName, assetName);
     if (!assetsPathMapping) {
         assetbundleName.reset();
         assetName.reset();
@@ -209,19 +203,19 @@ void AssetBundleManager::CacheAssets(const std::string& assetbundleName, engine:
 void AssetBundleManager::AddAssetbundleAssetsCache(const std::string& assetbundleName, engine::AssetKind assetType,
                                                    bool isAtlas, const std::optional<std::string>& postfix) {
     if (patches.AddAssetbundleAssetsCache)
-        return patches.AddAssetbundleAssetsCache.Call(this, assetbundleName, static_cast<int>(assetType), isAtlas,
+        return patches.AddAssetbundleAssetsCache(this, assetbundleName, assetType, isAtlas,
                                                       postfix);
     CacheAssets(assetbundleName, assetType, isAtlas, postfix);
 }
 
 void AssetBundleManager::AddAssetbundleAtlasCache(const std::string& assetbundleName,
                                                   const std::optional<std::string>& postfix) {
-    if (patches.AddAssetbundleAtlasCache) return patches.AddAssetbundleAtlasCache.Call(this, assetbundleName, postfix);
+    if (patches.AddAssetbundleAtlasCache) return patches.AddAssetbundleAtlasCache(this, assetbundleName, postfix);
     CacheAssets(assetbundleName, engine::AssetKind::Any, true, postfix);
 }
 
 void AssetBundleManager::SetAssetBundleResident(const std::string& assetbundleName, bool resident) {
-    if (patches.SetAssetBundleResident) return patches.SetAssetBundleResident.Call(this, assetbundleName, resident);
+    if (patches.SetAssetBundleResident) return patches.SetAssetBundleResident(this, assetbundleName, resident);
     Logger::Log("SetAssetBundleResident : {0}, {1}", assetbundleName, resident ? "True" : "False");
     if (resident)
         assetbundleResident.insert(assetbundleName);
@@ -230,55 +224,51 @@ void AssetBundleManager::SetAssetBundleResident(const std::string& assetbundleNa
 }
 
 bool AssetBundleManager::IsAssetBundleResident(const std::string& assetbundleName) {
-    if (patches.IsAssetBundleResident) return patches.IsAssetBundleResident.Call<bool>(this, assetbundleName);
+    if (patches.IsAssetBundleResident) return patches.IsAssetBundleResident(this, assetbundleName);
     return assetbundleResident.contains(assetbundleName);
 }
 
 bool AssetBundleManager::IsAssetBundleLoaded(const std::string& assetbundleName) {
-    if (patches.IsAssetBundleLoaded) return patches.IsAssetBundleLoaded.Call<bool>(this, assetbundleName);
+    if (patches.IsAssetBundleLoaded) return patches.IsAssetBundleLoaded(this, assetbundleName);
     return assetbundlesCaching.contains(assetbundleName);
 }
 
 engine::AssetBundle* AssetBundleManager::GetAssetBundleCache(const std::string& assetbundleName) {
     if (patches.GetAssetBundleCache)
-        return patches.GetAssetBundleCache.Call<engine::AssetBundle*>(this, assetbundleName);
+        return patches.GetAssetBundleCache(this, assetbundleName);
     auto it = assetbundlesCaching.find(assetbundleName);
     return it == assetbundlesCaching.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<BaseAssetRequester> AssetBundleManager::GetAssetBundleAsyncCreater(const std::string& assetbundleName) {
     if (patches.GetAssetBundleAsyncCreater)
-        return patches.GetAssetBundleAsyncCreater.Call<std::shared_ptr<BaseAssetRequester>>(this, assetbundleName);
+        return patches.GetAssetBundleAsyncCreater(this, assetbundleName);
     auto it = webRequesting.find(assetbundleName);
     return it == webRequesting.end() ? nullptr : it->second;
 }
 
 bool AssetBundleManager::IsAssetLoaded(const std::string& assetName) {
-    if (patches.IsAssetLoaded) return patches.IsAssetLoaded.Call<bool>(this, assetName);
+    if (patches.IsAssetLoaded) return patches.IsAssetLoaded(this, assetName);
     return assetsCaching.contains(assetName);
 }
 
 std::optional<CachedAsset> AssetBundleManager::GetAssetCache(const std::string& assetName) {
     if (patches.GetAssetCache)
-        return CachedAsset::Single(patches.GetAssetCache.Call<engine::Object*>(this, assetName));
+        return patches.GetAssetCache(this, assetName);
     auto it = assetsCaching.find(assetName);
     if (it == assetsCaching.end()) return std::nullopt;
     return it->second;
 }
 
 void AssetBundleManager::AddAssetCache(const std::string& assetName, CachedAsset asset) {
-    if (patches.AddAssetCache) {
-        engine::Object* first = asset.isArray ? (asset.objects.empty() ? nullptr : asset.objects.front().get())
-                                              : asset.object.get();
-        return patches.AddAssetCache.Call(this, assetName, first);
-    }
+    if (patches.AddAssetCache) return patches.AddAssetCache(this, assetName, asset);
     assetsCaching[assetName] = std::move(asset);
 }
 
 bool AssetBundleManager::UnloadUnusedAssetBundle(const std::string& assetbundleName, bool unloadAllLoadedObjects,
                                                  bool unloadDependencies) {
     if (patches.UnloadUnusedAssetBundle)
-        return patches.UnloadUnusedAssetBundle.Call<bool>(this, assetbundleName, unloadAllLoadedObjects,
+        return patches.UnloadUnusedAssetBundle(this, assetbundleName, unloadAllLoadedObjects,
                                                           unloadDependencies);
     if (GetReferenceCount(assetbundleName) > 0) return false;
     Logger::Assert(IsAssetBundleResident(assetbundleName), "Only resident abs can exist with ref count 0 !!!");
@@ -287,7 +277,7 @@ bool AssetBundleManager::UnloadUnusedAssetBundle(const std::string& assetbundleN
 
 int AssetBundleManager::UnloadAllUnusedResidentAssetBundles(bool unloadAllLoadedObjects, bool unloadDependencies) {
     if (patches.UnloadAllUnusedResidentAssetBundles)
-        return patches.UnloadAllUnusedResidentAssetBundles.Call<int>(this, unloadAllLoadedObjects, unloadDependencies);
+        return patches.UnloadAllUnusedResidentAssetBundles(this, unloadAllLoadedObjects, unloadDependencies);
     // Resident bundles nobody references are cached without a count; each pass unloads them, and
     // a pass repeats while the previous one unloaded anything (dependencies may have come free).
     int unloaded = 0;
@@ -310,12 +300,12 @@ int AssetBundleManager::UnloadAllUnusedResidentAssetBundles(bool unloadAllLoaded
 }
 
 void AssetBundleManager::ClearAssetsCache() {
-    if (patches.ClearAssetsCache) return patches.ClearAssetsCache.Call(this);
+    if (patches.ClearAssetsCache) return patches.ClearAssetsCache(this);
     assetsCaching.clear();
 }
 
 void AssetBundleManager::ClearAssetsCacheExcludeLua() {
-    if (patches.ClearAssetsCacheExcludeLua) return patches.ClearAssetsCacheExcludeLua.Call(this);
+    if (patches.ClearAssetsCacheExcludeLua) return patches.ClearAssetsCacheExcludeLua(this);
     std::erase_if(assetsCaching, [](const auto& kv) { return !std::string_view(kv.first).ends_with(kLuaSuffix); });
 }
 
@@ -330,7 +320,7 @@ void AssetBundleManager::OnDestroy() {
 }
 
 void AssetBundleManager::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     OnProsessingWebRequester();
     OnProsessingAssetBundleAsyncLoader();
     SweepBackwards(sweeps_, prosessingSceneAsyncLoader, [](AssetBundleAsyncLoader* l) {
@@ -440,19 +430,19 @@ void AssetBundleManager::OnProsessingAssetAsyncLoader() {
 }
 
 int AssetBundleManager::GetReferenceCount(const std::string& assetbundleName) {
-    if (patches.GetReferenceCount) return patches.GetReferenceCount.Call<int>(this, assetbundleName);
+    if (patches.GetReferenceCount) return patches.GetReferenceCount(this, assetbundleName);
     auto it = assetbundleRefCount.find(assetbundleName);
     return it == assetbundleRefCount.end() ? 0 : it->second;
 }
 
 int AssetBundleManager::IncreaseReferenceCount(const std::string& assetbundleName) {
-    if (patches.IncreaseReferenceCount) return patches.IncreaseReferenceCount.Call<int>(this, assetbundleName);
+    if (patches.IncreaseReferenceCount) return patches.IncreaseReferenceCount(this, assetbundleName);
     int& count = assetbundleRefCount[assetbundleName];
     return ++count;
 }
 
 int AssetBundleManager::DecreaseReferenceCount(const std::string& assetbundleName) {
-    if (patches.DecreaseReferenceCount) return patches.DecreaseReferenceCount.Call<int>(this, assetbundleName);
+    if (patches.DecreaseReferenceCount) return patches.DecreaseReferenceCount(this, assetbundleName);
     auto it = assetbundleRefCount.find(assetbundleName);
     const int count = (it == assetbundleRefCount.end() ? 0 : it->second) - 1;
     if (count <= 0) {
@@ -464,7 +454,7 @@ int AssetBundleManager::DecreaseReferenceCount(const std::string& assetbundleNam
 }
 
 void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName, engine::AssetBundle* assetbundle) {
-    if (patches.AddAssetBundleCache) return patches.AddAssetBundleCache.Call(this, assetbundleName, assetbundle);
+    if (patches.AddAssetBundleCache) return patches.AddAssetBundleCache(this, assetbundleName, assetbundle);
     assetbundlesCaching[assetbundleName] = engine::Ref<engine::AssetBundle>(assetbundle);
     if (auto waiting = parked_.find(assetbundleName); waiting != parked_.end()) {
         for (const auto& weak : waiting->second)
@@ -474,12 +464,12 @@ void AssetBundleManager::AddAssetBundleCache(const std::string& assetbundleName,
 }
 
 void AssetBundleManager::RemoveAssetBundleCache(const std::string& assetbundleName) {
-    if (patches.RemoveAssetBundleCache) return patches.RemoveAssetBundleCache.Call(this, assetbundleName);
+    if (patches.RemoveAssetBundleCache) return patches.RemoveAssetBundleCache(this, assetbundleName);
     assetbundlesCaching.erase(assetbundleName);
 }
 
 bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleName) {
-    if (patches.CreateAssetBundleAsync) return patches.CreateAssetBundleAsync.Call<bool>(this, assetbundleName);
+    if (patches.CreateAssetBundleAsync) return patches.CreateAssetBundleAsync(this, assetbundleName);
     if (assetbundlesCaching.contains(assetbundleName) || webRequesting.contains(assetbundleName)) return false;
     auto creater = AssetBundleRequester::Get();
     creater->Init(assetbundleName, AssetBundleUtility::GetAssetBundleFileUrl(assetbundleName), false);
@@ -492,7 +482,7 @@ bool AssetBundleManager::CreateAssetBundleAsync(const std::string& assetbundleNa
 bool AssetBundleManager::UnloadAssetBundle(const std::string& assetbundleName, bool unloadResident,
                                            bool unloadAllLoadedObjects, bool unloadDependencies) {
     if (patches.UnloadAssetBundle)
-        return patches.UnloadAssetBundle.Call<bool>(this, assetbundleName, unloadResident, unloadAllLoadedObjects,
+        return patches.UnloadAssetBundle(this, assetbundleName, unloadResident, unloadAllLoadedObjects,
                                                     unloadDependencies);
     return Unload(assetbundleName, unloadResident, unloadAllLoadedObjects, unloadDependencies);
 }

@@ -35,18 +35,6 @@ class AssetBundleManager : public MonoSingleton<AssetBundleManager>, public Asse
 public:
     static constexpr int MAX_ASSETBUNDLE_CREATE_NUM = 5;
 
-    struct Patches {
-        script::PatchSlot ManifestBundleName, get_curManifest, get_curAssetsPathMapping, get_DownloadUrl,
-            get_IsProsessRunning, Initialize, Cleanup, LoadAssetAsync, LoadAssetBundleAsync, DownloadWebResourceAsync,
-            MapAssetPath, AddAssetbundleAssetsCache, AddAssetbundleAtlasCache, SetAssetBundleResident,
-            IsAssetBundleResident, IsAssetBundleLoaded, GetAssetBundleCache, GetAssetBundleAsyncCreater, IsAssetLoaded,
-            GetAssetCache, AddAssetCache, UnloadUnusedAssetBundle, UnloadAllUnusedResidentAssetBundles,
-            ClearAssetsCache, ClearAssetsCacheExcludeLua, Update, OnProsessingWebRequester,
-            OnProsessingAssetBundleAsyncLoader, OnProsessingAssetAsyncLoader, GetReferenceCount,
-            IncreaseReferenceCount, DecreaseReferenceCount, AddAssetBundleCache, RemoveAssetBundleCache,
-            CreateAssetBundleAsync, UnloadAssetBundle;
-    };
-    static inline Patches patches;
 
     static std::string ManifestBundleName();
 
@@ -151,6 +139,50 @@ private:
     std::unordered_map<std::string, std::vector<std::weak_ptr<AssetBundleAsyncLoader>>> parked_;
     bool parkingValid_ = true;  // false while a replacement or another host answered the steps
     void Park(AssetBundleAsyncLoader& loader);
+
+public:
+    // Every operation (the private frame steps included).
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE(AssetBundleManager, ManifestBundleName);
+        VORNE_PATCHABLE_GETTER(AssetBundleManager, curManifest);
+        VORNE_PATCHABLE_GETTER(AssetBundleManager, curAssetsPathMapping);
+        VORNE_PATCHABLE_GETTER(AssetBundleManager, DownloadUrl);
+        VORNE_PATCHABLE_GETTER(AssetBundleManager, IsProsessRunning);
+        VORNE_PATCHABLE(AssetBundleManager, Initialize);
+        VORNE_PATCHABLE(AssetBundleManager, Cleanup);
+        VORNE_PATCHABLE(AssetBundleManager, LoadAssetAsync);
+        VORNE_PATCHABLE(AssetBundleManager, LoadAssetBundleAsync);
+        VORNE_PATCHABLE(AssetBundleManager, DownloadWebResourceAsync);
+        VORNE_PATCHABLE(AssetBundleManager, MapAssetPath);
+        VORNE_PATCHABLE(AssetBundleManager, AddAssetbundleAssetsCache);
+        VORNE_PATCHABLE(AssetBundleManager, AddAssetbundleAtlasCache);
+        VORNE_PATCHABLE(AssetBundleManager, SetAssetBundleResident);
+        VORNE_PATCHABLE(AssetBundleManager, IsAssetBundleResident);
+        VORNE_PATCHABLE(AssetBundleManager, IsAssetBundleLoaded);
+        VORNE_PATCHABLE(AssetBundleManager, GetAssetBundleCache);
+        VORNE_PATCHABLE(AssetBundleManager, GetAssetBundleAsyncCreater);
+        VORNE_PATCHABLE(AssetBundleManager, IsAssetLoaded);
+        VORNE_PATCHABLE(AssetBundleManager, GetAssetCache);
+        VORNE_PATCHABLE(AssetBundleManager, AddAssetCache);
+        VORNE_PATCHABLE(AssetBundleManager, UnloadUnusedAssetBundle);
+        VORNE_PATCHABLE(AssetBundleManager, UnloadAllUnusedResidentAssetBundles);
+        VORNE_PATCHABLE(AssetBundleManager, ClearAssetsCache);
+        VORNE_PATCHABLE(AssetBundleManager, ClearAssetsCacheExcludeLua);
+        VORNE_PATCHABLE(AssetBundleManager, Update);
+        VORNE_PATCHABLE(AssetBundleManager, OnProsessingWebRequester);
+        VORNE_PATCHABLE(AssetBundleManager, OnProsessingAssetBundleAsyncLoader);
+        VORNE_PATCHABLE(AssetBundleManager, OnProsessingAssetAsyncLoader);
+        VORNE_PATCHABLE(AssetBundleManager, GetReferenceCount);
+        VORNE_PATCHABLE(AssetBundleManager, IncreaseReferenceCount);
+        VORNE_PATCHABLE(AssetBundleManager, DecreaseReferenceCount);
+        VORNE_PATCHABLE(AssetBundleManager, AddAssetBundleCache);
+        VORNE_PATCHABLE(AssetBundleManager, RemoveAssetBundleCache);
+        VORNE_PATCHABLE(AssetBundleManager, CreateAssetBundleAsync);
+        VORNE_PATCHABLE(AssetBundleManager, UnloadAssetBundle);
+    };
+    static Patches patches;
 };
+
+inline AssetBundleManager::Patches AssetBundleManager::patches;
 
 }  // namespace vorne::AssetBundles

@@ -25,21 +25,21 @@ struct StopGuard {
 // ---- AssetBundleRequester --------------------------------------------------------------------
 
 AssetBundleRequester::AssetBundleRequester() {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 std::shared_ptr<AssetBundleRequester> AssetBundleRequester::Get() {
-    if (patches.Get) return patches.Get.Call<std::shared_ptr<AssetBundleRequester>>();
+    if (patches.Get) return patches.Get();
     return pool.Take();
 }
 
 void AssetBundleRequester::Recycle(std::shared_ptr<AssetBundleRequester> creater) {
-    if (patches.Recycle) return patches.Recycle.Call(creater);
+    if (patches.Recycle) return patches.Recycle(creater);
     pool.Put(std::move(creater));
 }
 
 void AssetBundleRequester::Init(const std::string& name, const std::string& url, bool noCache) {
-    if (patches.Init) return patches.Init.Call(this, name, url, noCache);
+    if (patches.Init) return patches.Init(this, name, url, noCache);
     assetbundleName = name;
     url_ = url;
     this->noCache = noCache;
@@ -69,7 +69,7 @@ VORNE_ROUTINE_BODY engine::Routine AssetBundleRequester::Run(std::shared_ptr<Tra
 }
 
 void AssetBundleRequester::Start() {
-    if (patches.Start) return patches.Start.Call(this);
+    if (patches.Start) return patches.Start(this);
     www_ = std::make_shared<Transfer>();
     AssetBundleLoaderHost* host = AssetBundleLoaderHost::Current();
     engine::LiveComponent* runner = host ? host->RequesterRoutineHost() : nullptr;
@@ -83,7 +83,7 @@ void AssetBundleRequester::Start() {
 }
 
 void AssetBundleRequester::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     if (isOver_ || !www_) return;
     if (www_->creation) {
         if (www_->creation->isDone()) {
@@ -103,24 +103,24 @@ void AssetBundleRequester::Update() {
 }
 
 bool AssetBundleRequester::IsDone() {
-    if (patches.IsDone) return patches.IsDone.Call<bool>(this);
+    if (patches.IsDone) return patches.IsDone(this);
     return isOver_;
 }
 
 float AssetBundleRequester::Progress() {
-    if (patches.Progress) return patches.Progress.Call<float>(this);
+    if (patches.Progress) return patches.Progress(this);
     if (isOver_) return 1.0f;
     if (www_ && www_->creation) return www_->creation->progress();
     return 0.0f;
 }
 
 engine::AssetBundle* AssetBundleRequester::get_assetbundle() {
-    if (patches.get_assetbundle) return patches.get_assetbundle.Call<engine::AssetBundle*>(this);
+    if (patches.get_assetbundle) return patches.get_assetbundle(this);
     return www_ && www_->creation ? www_->creation->bundle() : nullptr;
 }
 
 void AssetBundleRequester::Dispose() {
-    if (patches.Dispose) return patches.Dispose.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     www_.reset();
     Recycle(std::static_pointer_cast<AssetBundleRequester>(shared_from_this()));
 }
@@ -163,21 +163,21 @@ float ProgressOf(const std::shared_ptr<engine::WebRequest>& request, bool isOver
 }  // namespace
 
 VorneWebAssetRequester::VorneWebAssetRequester() {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 std::shared_ptr<VorneWebAssetRequester> VorneWebAssetRequester::Get() {
-    if (patches.Get) return patches.Get.Call<std::shared_ptr<VorneWebAssetRequester>>();
+    if (patches.Get) return patches.Get();
     return pool.Take();
 }
 
 void VorneWebAssetRequester::Recycle(std::shared_ptr<VorneWebAssetRequester> creater) {
-    if (patches.Recycle) return patches.Recycle.Call(creater);
+    if (patches.Recycle) return patches.Recycle(creater);
     pool.Put(std::move(creater));
 }
 
 void VorneWebAssetRequester::Init(const std::string& name, const std::string& url, bool noCache) {
-    if (patches.Init) return patches.Init.Call(this, name, url, noCache);
+    if (patches.Init) return patches.Init(this, name, url, noCache);
     assetbundleName = name;
     url_ = url;
     this->noCache = noCache;
@@ -186,53 +186,53 @@ void VorneWebAssetRequester::Init(const std::string& name, const std::string& ur
 }
 
 void VorneWebAssetRequester::Start() {
-    if (patches.Start) return patches.Start.Call(this);
+    if (patches.Start) return patches.Start(this);
     www_ = engine::WebRequest::Get(url_);  // a memory download handler
     www_->StartTransfer();
 }
 
 void VorneWebAssetRequester::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     StepPlain(www_, isOver_);
 }
 
 bool VorneWebAssetRequester::IsDone() {
-    if (patches.IsDone) return patches.IsDone.Call<bool>(this);
+    if (patches.IsDone) return patches.IsDone(this);
     return isOver_;
 }
 
 float VorneWebAssetRequester::Progress() {
-    if (patches.Progress) return patches.Progress.Call<float>(this);
+    if (patches.Progress) return patches.Progress(this);
     return ProgressOf(www_, isOver_);
 }
 
 engine::AssetBundle* VorneWebAssetRequester::get_assetbundle() {
-    if (patches.get_assetbundle) return patches.get_assetbundle.Call<engine::AssetBundle*>(this);
+    if (patches.get_assetbundle) return patches.get_assetbundle(this);
     return BaseAssetRequester::get_assetbundle();
 }
 
 void VorneWebAssetRequester::set_assetbundle(engine::AssetBundle* value) {
-    if (patches.set_assetbundle) return patches.set_assetbundle.Call(this, value);
+    if (patches.set_assetbundle) return patches.set_assetbundle(this, value);
     BaseAssetRequester::set_assetbundle(value);
 }
 
 std::vector<std::uint8_t> VorneWebAssetRequester::bytes() {
-    if (patches.get_bytes) return patches.get_bytes.Call<std::vector<std::uint8_t>>(this);
+    if (patches.get_bytes) return patches.get_bytes(this);
     return BytesOf(www_);
 }
 
 std::string VorneWebAssetRequester::text() {
-    if (patches.get_text) return patches.get_text.Call<std::string>(this);
+    if (patches.get_text) return patches.get_text(this);
     return TextOf(www_);
 }
 
 std::optional<std::string> VorneWebAssetRequester::error() {
-    if (patches.get_error) return patches.get_error.Call<std::optional<std::string>>(this);
+    if (patches.get_error) return patches.get_error(this);
     return ErrorOf(www_);
 }
 
 void VorneWebAssetRequester::Dispose() {
-    if (patches.Dispose) return patches.Dispose.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     if (www_) www_->Dispose();
     www_.reset();
     // A download disposed before it ended counts as over, so the manager's step lets go of it
@@ -242,21 +242,21 @@ void VorneWebAssetRequester::Dispose() {
 }
 
 WebAssetRequester::WebAssetRequester() {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 std::shared_ptr<WebAssetRequester> WebAssetRequester::Get() {
-    if (patches.Get) return patches.Get.Call<std::shared_ptr<WebAssetRequester>>();
+    if (patches.Get) return patches.Get();
     return pool.Take();
 }
 
 void WebAssetRequester::Recycle(std::shared_ptr<WebAssetRequester> creater) {
-    if (patches.Recycle) return patches.Recycle.Call(creater);
+    if (patches.Recycle) return patches.Recycle(creater);
     pool.Put(std::move(creater));
 }
 
 void WebAssetRequester::Init(const std::string& name, const std::string& url, bool noCache) {
-    if (patches.Init) return patches.Init.Call(this, name, url, noCache);
+    if (patches.Init) return patches.Init(this, name, url, noCache);
     assetbundleName = name;
     url_ = url;
     this->noCache = noCache;
@@ -267,28 +267,28 @@ void WebAssetRequester::Init(const std::string& name, const std::string& url, bo
 }
 
 void WebAssetRequester::Start() {
-    if (patches.Start) return patches.Start.Call(this);
+    if (patches.Start) return patches.Start(this);
     www_ = engine::WebRequest::Get(url_);
     www_->StartTransfer();
 }
 
 void WebAssetRequester::Update() {
-    if (patches.Update) return patches.Update.Call(this);
+    if (patches.Update) return patches.Update(this);
     StepPlain(www_, isOver_);
 }
 
 bool WebAssetRequester::IsDone() {
-    if (patches.IsDone) return patches.IsDone.Call<bool>(this);
+    if (patches.IsDone) return patches.IsDone(this);
     return isOver_;
 }
 
 float WebAssetRequester::Progress() {
-    if (patches.Progress) return patches.Progress.Call<float>(this);
+    if (patches.Progress) return patches.Progress(this);
     return ProgressOf(www_, isOver_);
 }
 
 engine::AssetBundle* WebAssetRequester::get_assetbundle() {
-    if (patches.get_assetbundle) return patches.get_assetbundle.Call<engine::AssetBundle*>(this);
+    if (patches.get_assetbundle) return patches.get_assetbundle(this);
     // The one-shot form makes its bundle of the downloaded bytes on first use.
     if (!bundleMade_ && www_ && www_->isDone() && www_->result() == engine::WebRequestOutcome::Ok) {
         bundleMade_ = true;
@@ -298,27 +298,27 @@ engine::AssetBundle* WebAssetRequester::get_assetbundle() {
 }
 
 void WebAssetRequester::set_assetbundle(engine::AssetBundle* value) {
-    if (patches.set_assetbundle) return patches.set_assetbundle.Call(this, value);
+    if (patches.set_assetbundle) return patches.set_assetbundle(this, value);
     BaseAssetRequester::set_assetbundle(value);
 }
 
 std::vector<std::uint8_t> WebAssetRequester::bytes() {
-    if (patches.get_bytes) return patches.get_bytes.Call<std::vector<std::uint8_t>>(this);
+    if (patches.get_bytes) return patches.get_bytes(this);
     return BytesOf(www_);
 }
 
 std::string WebAssetRequester::text() {
-    if (patches.get_text) return patches.get_text.Call<std::string>(this);
+    if (patches.get_text) return patches.get_text(this);
     return TextOf(www_);
 }
 
 std::optional<std::string> WebAssetRequester::error() {
-    if (patches.get_error) return patches.get_error.Call<std::optional<std::string>>(this);
+    if (patches.get_error) return patches.get_error(this);
     return ErrorOf(www_);
 }
 
 void WebAssetRequester::Dispose() {
-    if (patches.Dispose) return patches.Dispose.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     if (www_) www_->Dispose();
     www_.reset();
     isOver_ = true;

@@ -16,15 +16,8 @@
 
 namespace vorne::AssetBundles {
 
-// One slot per operation of a requester class.
-struct RequesterPatches {
-    script::PatchSlot ctor, Get, Recycle, Init, Start, Update, IsDone, Progress, get_assetbundle, set_assetbundle,
-        get_bytes, get_text, get_error, Dispose;
-};
-
 class AssetBundleRequester : public BaseAssetRequester {
 public:
-    static inline RequesterPatches patches;
     static inline LoaderPool<AssetBundleRequester> pool;
     static int& sequence() { return pool.sequence; }
 
@@ -41,6 +34,25 @@ public:
     void Dispose() override;
 
     const std::string& url() const { return url_; }
+    // The data-model fields as the scripts reach them: the done flag and the transfer handle
+    // (the bundle creation; none before the download ended).
+    bool& isOver() { return isOver_; }
+    std::shared_ptr<engine::BundleLoadOperation> www() const { return www_ ? www_->creation : nullptr; }
+
+    // Every operation, static ones, the constructor and the property accessors included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(AssetBundleRequester);
+        VORNE_PATCHABLE(AssetBundleRequester, Get);
+        VORNE_PATCHABLE(AssetBundleRequester, Recycle);
+        VORNE_PATCHABLE(AssetBundleRequester, Init);
+        VORNE_PATCHABLE(AssetBundleRequester, Start);
+        VORNE_PATCHABLE(AssetBundleRequester, Update);
+        VORNE_PATCHABLE(AssetBundleRequester, IsDone);
+        VORNE_PATCHABLE(AssetBundleRequester, Progress);
+        VORNE_PATCHABLE_GETTER(AssetBundleRequester, assetbundle, get_assetbundle);
+        VORNE_PATCHABLE(AssetBundleRequester, Dispose);
+    };
+    static Patches patches;
 
 private:
     // What one start's transfer routine has got so far. A new start makes a new one, so a routine
@@ -59,7 +71,6 @@ private:
 
 class VorneWebAssetRequester : public BaseAssetRequester {
 public:
-    static inline RequesterPatches patches;
     static inline LoaderPool<VorneWebAssetRequester> pool;
     static int& sequence() { return pool.sequence; }
 
@@ -80,6 +91,29 @@ public:
     void Dispose() override;
 
     const std::string& url() const { return url_; }
+    // The data-model fields as the scripts reach them: the done flag and the request (none
+    // before Start).
+    bool& isOver() { return isOver_; }
+    const std::shared_ptr<engine::WebRequest>& www() const { return www_; }
+
+    // Every operation, static ones, the constructor and the property accessors included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(VorneWebAssetRequester);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Get);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Recycle);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Init);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Start);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Update);
+        VORNE_PATCHABLE(VorneWebAssetRequester, IsDone);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Progress);
+        VORNE_PATCHABLE_GETTER(VorneWebAssetRequester, assetbundle, get_assetbundle);
+        VORNE_PATCHABLE_SETTER(VorneWebAssetRequester, assetbundle, set_assetbundle);
+        VORNE_PATCHABLE_GETTER(VorneWebAssetRequester, bytes);
+        VORNE_PATCHABLE_GETTER(VorneWebAssetRequester, text);
+        VORNE_PATCHABLE_GETTER(VorneWebAssetRequester, error);
+        VORNE_PATCHABLE(VorneWebAssetRequester, Dispose);
+    };
+    static Patches patches;
 
 private:
     std::shared_ptr<engine::WebRequest> www_;
@@ -91,7 +125,6 @@ private:
 // be read as a bundle.
 class WebAssetRequester : public BaseAssetRequester {
 public:
-    static inline RequesterPatches patches;
     static inline LoaderPool<WebAssetRequester> pool;
     static int& sequence() { return pool.sequence; }
 
@@ -112,6 +145,29 @@ public:
     void Dispose() override;
 
     const std::string& url() const { return url_; }
+    // The data-model fields as the scripts reach them: the done flag and the request (none
+    // before Start).
+    bool& isOver() { return isOver_; }
+    const std::shared_ptr<engine::WebRequest>& www() const { return www_; }
+
+    // Every operation, static ones, the constructor and the property accessors included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(WebAssetRequester);
+        VORNE_PATCHABLE(WebAssetRequester, Get);
+        VORNE_PATCHABLE(WebAssetRequester, Recycle);
+        VORNE_PATCHABLE(WebAssetRequester, Init);
+        VORNE_PATCHABLE(WebAssetRequester, Start);
+        VORNE_PATCHABLE(WebAssetRequester, Update);
+        VORNE_PATCHABLE(WebAssetRequester, IsDone);
+        VORNE_PATCHABLE(WebAssetRequester, Progress);
+        VORNE_PATCHABLE_GETTER(WebAssetRequester, assetbundle, get_assetbundle);
+        VORNE_PATCHABLE_SETTER(WebAssetRequester, assetbundle, set_assetbundle);
+        VORNE_PATCHABLE_GETTER(WebAssetRequester, bytes);
+        VORNE_PATCHABLE_GETTER(WebAssetRequester, text);
+        VORNE_PATCHABLE_GETTER(WebAssetRequester, error);
+        VORNE_PATCHABLE(WebAssetRequester, Dispose);
+    };
+    static Patches patches;
 
 private:
     std::shared_ptr<engine::WebRequest> www_;
@@ -120,5 +176,9 @@ private:
     bool isOver_ = false;
     std::string url_;
 };
+
+inline AssetBundleRequester::Patches AssetBundleRequester::patches;
+inline VorneWebAssetRequester::Patches VorneWebAssetRequester::patches;
+inline WebAssetRequester::Patches WebAssetRequester::patches;
 
 }  // namespace vorne::AssetBundles

@@ -11,11 +11,11 @@ namespace vorne::AssetBundles {
 AssetsPathMapping::AssetsPathMapping()
     : assetName_(AssetBundleUtility::PackagePathToAssetsPath(AssetBundleConfig::AssetsPathMapFileName)),
       assetbundleName_(AssetBundleUtility::AssetBundlePathToAssetBundleName(assetName_).value_or("")) {
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 void AssetsPathMapping::Initialize(std::string_view content) {
-    if (patches.Initialize) return patches.Initialize.Call(this, std::string(content));
+    if (patches.Initialize) return patches.Initialize(this, content);
     // A byte-order mark is not part of the first bundle's name (text read from a file has it
     // dropped already; text handed over directly may still carry it).
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
@@ -62,12 +62,7 @@ void AssetsPathMapping::Initialize(std::string_view content) {
 
 bool AssetsPathMapping::MapAssetPath(const std::string& assetPath, std::optional<std::string>& assetbundleName,
                                      std::optional<std::string>& assetName) {
-    if (patches.MapAssetPath) {
-        // A replacement answers the lookup only; it cannot fill the out values through one result.
-        assetbundleName.reset();
-        assetName.reset();
-        return patches.MapAssetPath.Call<bool>(this, assetPath);
-    }
+    if (patches.MapAssetPath) return patches.MapAssetPath(this, assetPath, assetbundleName, assetName);
     auto it = pathLookup.find(std::string_view(assetPath));
     if (it == pathLookup.end()) {
         assetbundleName.reset();
@@ -80,15 +75,14 @@ bool AssetsPathMapping::MapAssetPath(const std::string& assetPath, std::optional
 }
 
 std::vector<std::string> AssetsPathMapping::GetAllAssetNames(const std::string& assetbundleName) {
-    if (patches.GetAllAssetNames)
-        return patches.GetAllAssetNames.Call<ScriptList<std::string>>(this, assetbundleName).items;
+    if (patches.GetAllAssetNames) return patches.GetAllAssetNames(this, assetbundleName);
     auto it = assetsLookup.find(std::string_view(assetbundleName));
     if (it == assetsLookup.end()) return emptyList;
     return std::vector<std::string>(it->second.begin(), it->second.end());
 }
 
 std::optional<std::string> AssetsPathMapping::GetAssetBundleName(const std::string& assetName) {
-    if (patches.GetAssetBundleName) return patches.GetAssetBundleName.Call<std::optional<std::string>>(this, assetName);
+    if (patches.GetAssetBundleName) return patches.GetAssetBundleName(this, assetName);
     auto it = pathLookup.find(std::string_view(assetName));
     if (it == pathLookup.end()) return std::nullopt;
     return std::string(it->second.assetbundleName);

@@ -19,11 +19,6 @@ class AssetsPathMapping {
 public:
     static constexpr const char* PATTREN = ",";
 
-    struct Patches {
-        script::PatchSlot ctor, Initialize, MapAssetPath, GetAllAssetNames, GetAssetBundleName;
-    };
-    static inline Patches patches;
-
     AssetsPathMapping();
 
     const std::string& AssetName() const { return assetName_; }
@@ -42,6 +37,17 @@ public:
 
     AssetsPathMapping(const AssetsPathMapping&) = delete;
     AssetsPathMapping& operator=(const AssetsPathMapping&) = delete;
+
+    // Every operation, the constructor included. A replacement of MapAssetPath returns the found
+    // flag, then the bundle name and the asset name.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(AssetsPathMapping);
+        VORNE_PATCHABLE(AssetsPathMapping, Initialize);
+        VORNE_PATCHABLE(AssetsPathMapping, MapAssetPath);
+        VORNE_PATCHABLE(AssetsPathMapping, GetAllAssetNames);
+        VORNE_PATCHABLE(AssetsPathMapping, GetAssetBundleName);
+    };
+    static Patches patches;
 
 private:
     // The map's own copies of the texts it was given, and the arena its tables live in: table
@@ -62,5 +68,7 @@ private:
     std::string assetName_;
     std::string assetbundleName_;
 };
+
+inline AssetsPathMapping::Patches AssetsPathMapping::patches;
 
 }  // namespace vorne::AssetBundles

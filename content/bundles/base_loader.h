@@ -20,6 +20,8 @@
 #include "engine/assets/asset_bundle.h"
 #include "engine/object/object.h"
 #include "engine/runtime/routine.h"
+#include "script/class/signature.h"
+#include "script/convert/stack.h"
 
 namespace engine {
 class LiveComponent;
@@ -44,6 +46,35 @@ struct CachedAsset {
         return c;
     }
 };
+
+}  // namespace vorne::AssetBundles
+
+// A cached asset as the scripts see it: its object, an array (a table) of the sub-assets, or nil.
+namespace script {
+template <>
+struct IsValueType<vorne::AssetBundles::CachedAsset> : std::true_type {};
+template <>
+struct Traits<vorne::AssetBundles::CachedAsset> {
+    using CachedAsset = vorne::AssetBundles::CachedAsset;
+    static void Push(lua_State* L, const CachedAsset& c) {
+        if (!c.isArray) return Traits<engine::Object*>::Push(L, c.object.get());
+        std::vector<engine::Object*> objects;
+        for (const auto& o : c.objects) objects.push_back(o.get());
+        Traits<std::vector<engine::Object*>>::Push(L, objects);
+    }
+    static CachedAsset Get(lua_State* L, int index) {
+        if (lua_istable(L, index)) return CachedAsset::Array(Traits<std::vector<engine::Object*>>::Get(L, index));
+        return CachedAsset::Single(Traits<engine::Object*>::Get(L, index));
+    }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index) || Traits<engine::Object*>::Is(L, index); }
+};
+template <>
+struct TypeRefOf<vorne::AssetBundles::CachedAsset> {
+    static constexpr TypeRef value = detail::LuaType("asset");
+};
+}  // namespace script
+
+namespace vorne::AssetBundles {
 
 // The manager as its requesters and loaders see it.
 class AssetBundleLoaderHost {

@@ -1,8 +1,10 @@
 // Script surface of the bundle pipeline: the path map, the manifest, the bundle manager, its
-// requesters and loaders, and the AssetBundleUtil facade. Asset types cross as the integers of
-// AssetBundleUtil.AssetKind (nil: any object).
+// requesters and loaders, and the AssetBundleUtil facade. Asset types cross as the engine's type
+// objects (Native.Engine.TextAsset, ...), or as the integers of AssetBundleUtil.AssetKind, or nil
+// for any object (script/engine/asset_values.h).
 #include "content/bundles/bindings.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "core/util/game_utility.h"
 #include "engine/base/exception.h"
 #include "script/class/class_builder.h"
+#include "script/engine/asset_values.h"
 
 namespace vorne {
 
@@ -27,14 +30,20 @@ using namespace AssetBundles;
 using Strings = ScriptList<std::string>;
 using Objects = ScriptList<engine::Object*>;
 
-engine::AssetKind KindOf(std::optional<int> type) {
-    if (!type) return engine::AssetKind::Any;
-    switch (*type) {
-        case static_cast<int>(engine::AssetKind::TextAsset): return engine::AssetKind::TextAsset;
-        case static_cast<int>(engine::AssetKind::Manifest): return engine::AssetKind::Manifest;
-        default: return engine::AssetKind::Any;
-    }
+// A type argument left out means any object.
+engine::AssetKind KindOf(std::optional<script::AssetType> type) { return type ? type->kind : engine::AssetKind::Any; }
+
+// A class's pool as the scripts read it: the recycled instances, next one first.
+template <class T>
+std::vector<std::shared_ptr<T>> PoolOf(const LoaderPool<T>& pool) {
+    return std::vector<std::shared_ptr<T>>(pool.free.begin(), pool.free.end());
 }
+
+// A path-map entry as the scripts read it: a copy, so it outlives the map it came from.
+struct MapItem {
+    std::string assetbundleName;
+    std::string assetName;
+};
 
 std::optional<Objects> ToScript(const std::optional<std::vector<engine::Ref<engine::Object>>>& list) {
     if (!list) return std::nullopt;
@@ -45,14 +54,16 @@ std::optional<Objects> ToScript(const std::optional<std::vector<engine::Ref<engi
 
 template <class R>
 void RegisterRequester(script::Env& env, const char* name, bool plain) {
-    auto& p = R::patches;
     script::Class<R> c(env, name);
     c.template Base<BaseAssetRequester>()
         .Constructor([] { return std::make_shared<R>(); })
-        .Patch("new", p.ctor)
+        .Patches(R::patches)
         .StaticMethod("Get", &R::Get)
         .StaticMethod("Recycle", &R::Recycle)
         .StaticProperty("sequence", [] { return R::sequence(); })
+        .StaticProperty("pool", [] { return PoolOf(R::pool); })
+        .Property("isOver", [](R& r) { return r.isOver(); }, [](R& r, bool over) { r.isOver() = over; })
+        .Property("www", [](const R& r) { return r.www(); })
         .Method("Init", [](R& r, const std::string& n, const std::string& url, std::optional<bool> noCache) {
             r.Init(n, url, noCache.value_or(false));
         })
@@ -65,35 +76,29 @@ void RegisterRequester(script::Env& env, const char* name, bool plain) {
         .Property("isDone", [](R& r) { return r.IsDone(); })
         .Property("progress", [](R& r) { return r.Progress(); })
         .Property("assetbundle", [](R& r) { return r.get_assetbundle(); },
-                  [](R& r, engine::AssetBundle* b) { r.set_assetbundle(b); })
-        .Patch("Get", p.Get)
-        .Patch("Recycle", p.Recycle)
-        .Patch("Init", p.Init)
-        .Patch("Start", p.Start)
-        .Patch("Update", p.Update)
-        .Patch("IsDone", p.IsDone)
-        .Patch("Progress", p.Progress)
-        .Patch("assetbundle", p.get_assetbundle)
-        .Patch("assetbundle=", p.set_assetbundle)
-        .Patch("Dispose", p.Dispose);
+                  [](R& r, engine::AssetBundle* b) { r.set_assetbundle(b); });
     if constexpr (!std::is_same_v<R, AssetBundleRequester>) {
         (void)plain;
         c.Property("bytes", [](R& r) { return r.bytes(); })
             .Property("text", [](R& r) { return r.text(); })
-            .Property("error", [](R& r) { return r.error(); })
-            .Patch("bytes", p.get_bytes)
-            .Patch("text", p.get_text)
-            .Patch("error", p.get_error);
+            .Property("error", [](R& r) { return r.error(); });
     }
 }
 
 }  // namespace
+}  // namespace vorne
+
+namespace script {
+template <>
+struct IsValueType<vorne::MapItem> : std::true_type {};
+}  // namespace script
+
+namespace vorne {
 
 void RegisterAssetsPathMapping(script::Env& env) {
-    auto& p = AssetsPathMapping::patches;
     script::Class<AssetsPathMapping>(env, "AssetBundles.AssetsPathMapping")
         .Constructor<>()
-        .Patch("new", p.ctor)
+        .Patches(AssetsPathMapping::patches)
         .StaticProperty("PATTREN", [] { return std::string(AssetsPathMapping::PATTREN); })
         .Property("AssetName", [](const AssetsPathMapping& m) { return m.AssetName(); })
         .Property("AssetbundleName", [](const AssetsPathMapping& m) { return m.AssetbundleName(); })
@@ -103,45 +108,56 @@ void RegisterAssetsPathMapping(script::Env& env) {
         .Method("GetAllAssetNames",
                 [](AssetsPathMapping& m, const std::string& name) { return Strings{m.GetAllAssetNames(name)}; })
         .Method("GetAssetBundleName", &AssetsPathMapping::GetAssetBundleName)
-        .Patch("Initialize", p.Initialize)
-        .Patch("MapAssetPath", p.MapAssetPath)
-        .Patch("GetAllAssetNames", p.GetAllAssetNames)
-        .Patch("GetAssetBundleName", p.GetAssetBundleName);
+        // The tables, read as copies (the map itself changes only through Initialize).
+        .Property("pathLookup",
+                  [](const AssetsPathMapping& m) {
+                      std::map<std::string, MapItem> out;
+                      for (const auto& [asset, item] : m.pathLookup)
+                          out.emplace(std::string(asset), MapItem{std::string(item.assetbundleName), std::string(item.assetName)});
+                      return out;
+                  })
+        .Property("assetsLookup",
+                  [](const AssetsPathMapping& m) {
+                      std::map<std::string, std::vector<std::string>> out;
+                      for (const auto& [bundle, assets] : m.assetsLookup)
+                          out.emplace(std::string(bundle), std::vector<std::string>(assets.begin(), assets.end()));
+                      return out;
+                  })
+        .Property("assetbundleLookup",
+                  [](const AssetsPathMapping& m) {
+                      std::map<std::string, std::string> out;
+                      for (const auto& [asset, item] : m.pathLookup) out.emplace(std::string(asset), std::string(item.assetbundleName));
+                      return out;
+                  })
+        .StaticProperty("emptyList", [] { return AssetsPathMapping::emptyList; });
+}
+
+void RegisterResourcesMapItem(script::Env& env) {
+    script::Class<MapItem>(env, "AssetBundles.ResourcesMapItem")
+        .Field("assetbundleName", &MapItem::assetbundleName)
+        .Field("assetName", &MapItem::assetName);
 }
 
 void RegisterManifest(script::Env& env) {
-    auto& p = Manifest::patches;
     script::Class<Manifest>(env, "AssetBundles.Manifest")
         .Constructor<>()
-        .Patch("new", p.ctor)
+        .Patches(Manifest::patches)
         .StaticProperty("assetName", [] { return std::string(Manifest::assetName); })
         .Property("AssetbundleName", [](const Manifest& m) { return m.AssetbundleName(); })
         .Property("assetbundleManifest", &Manifest::assetbundleManifest)
         .Property("Length", &Manifest::Length)
+        .Field("manifest", &Manifest::manifest)
+        .Field("manifestBytes", &Manifest::manifestBytes)
+        .StaticProperty("emptyStringArray", [] { return Manifest::emptyStringArray; })
         .Method("LoadFromAssetbundle", &Manifest::LoadFromAssetbundle)
-        .Method("SaveBytes", [](Manifest& m, const std::vector<std::uint8_t>& bytes) { m.SaveBytes(bytes); })
+        .Method("SaveBytes", &Manifest::SaveBytes)
         .Method("SaveToDiskCahce", &Manifest::SaveToDiskCahce)
-        // The 128-bit hash reaches the scripts as its 32 lower-case hexadecimal digits.
-        .Method("GetAssetBundleHash",
-                [](Manifest& m, const std::string& name) { return m.GetAssetBundleHash(name).ToString(); })
-        .Method("GetAllAssetBundleNames", [](Manifest& m) { return Strings{m.GetAllAssetBundleNames()}; })
-        .Method("GetAllAssetBundlesWithVariant", [](Manifest& m) { return Strings{m.GetAllAssetBundlesWithVariant()}; })
-        .Method("GetAllDependencies",
-                [](Manifest& m, const std::string& name) { return Strings{m.GetAllDependencies(name)}; })
-        .Method("GetDirectDependencies",
-                [](Manifest& m, const std::string& name) { return Strings{m.GetDirectDependencies(name)}; })
-        .Method("CompareTo", [](Manifest& m, std::shared_ptr<Manifest> other) { return Strings{m.CompareTo(other.get())}; })
-        .Patch("assetbundleManifest", p.get_assetbundleManifest)
-        .Patch("Length", p.get_Length)
-        .Patch("LoadFromAssetbundle", p.LoadFromAssetbundle)
-        .Patch("SaveBytes", p.SaveBytes)
-        .Patch("SaveToDiskCahce", p.SaveToDiskCahce)
-        .Patch("GetAssetBundleHash", p.GetAssetBundleHash)
-        .Patch("GetAllAssetBundleNames", p.GetAllAssetBundleNames)
-        .Patch("GetAllAssetBundlesWithVariant", p.GetAllAssetBundlesWithVariant)
-        .Patch("GetAllDependencies", p.GetAllDependencies)
-        .Patch("GetDirectDependencies", p.GetDirectDependencies)
-        .Patch("CompareTo", p.CompareTo);
+        .Method("GetAssetBundleHash", &Manifest::GetAssetBundleHash)
+        .Method("GetAllAssetBundleNames", &Manifest::GetAllAssetBundleNames)
+        .Method("GetAllAssetBundlesWithVariant", &Manifest::GetAllAssetBundlesWithVariant)
+        .Method("GetAllDependencies", &Manifest::GetAllDependencies)
+        .Method("GetDirectDependencies", &Manifest::GetDirectDependencies)
+        .Method("CompareTo", &Manifest::CompareTo);
 }
 
 void RegisterBaseLoader(script::Env& env) {
@@ -195,16 +211,16 @@ void RegisterWebAssetRequester(script::Env& env) {
 }
 
 void RegisterAssetBundleAsyncLoader(script::Env& env) {
-    auto& b = AssetBundleAsyncLoader::patches;
     script::Class<AssetBundleAsyncLoader>(env, "AssetBundles.AssetBundleAsyncLoader")
         .Base<BaseAssetBundleAsyncLoader>()
         .Constructor([] { return std::make_shared<AssetBundleAsyncLoader>(); })
-        .Patch("new", b.ctor)
-        .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<int> type) {
+        .Patches(AssetBundleAsyncLoader::patches)
+        .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<script::AssetType> type) {
             return AssetBundleAsyncLoader::Get(isAtlas.value_or(false), KindOf(type));
         })
         .StaticMethod("Recycle", &AssetBundleAsyncLoader::Recycle)
         .StaticProperty("sequence", [] { return AssetBundleAsyncLoader::sequence(); })
+        .StaticProperty("pool", [] { return PoolOf(AssetBundleAsyncLoader::pool); })
         .Method("Init", [](AssetBundleAsyncLoader& l, const std::string& name, std::optional<Strings> deps) {
             std::optional<std::vector<std::string>> d;
             if (deps) d = std::move(deps->items);
@@ -220,27 +236,22 @@ void RegisterAssetBundleAsyncLoader(script::Env& env) {
         .Field("waitingCount", &AssetBundleAsyncLoader::waitingCount)
         .Field("isOver", &AssetBundleAsyncLoader::isOver)
         .Field("isAtlas", &AssetBundleAsyncLoader::isAtlas)
-        .Field("Sequence", &AssetBundleAsyncLoader::Sequence)
-        .Patch("Get", b.Get)
-        .Patch("Recycle", b.Recycle)
-        .Patch("Init", b.Init)
-        .Patch("Update", b.Update)
-        .Patch("IsDone", b.IsDone)
-        .Patch("Progress", b.Progress)
-        .Patch("Dispose", b.Dispose);
+        .Property("assetType", [](const AssetBundleAsyncLoader& l) { return script::AssetType{l.assetType}; },
+                  [](AssetBundleAsyncLoader& l, script::AssetType t) { l.assetType = t.kind; })
+        .Field("Sequence", &AssetBundleAsyncLoader::Sequence);
 }
 
 void RegisterAssetAsyncLoader(script::Env& env) {
-    auto& a = AssetAsyncLoader::patches;
     script::Class<AssetAsyncLoader>(env, "AssetBundles.AssetAsyncLoader")
         .Base<BaseAssetAsyncLoader>()
         .Constructor([] { return std::make_shared<AssetAsyncLoader>(); })
-        .Patch("new", a.ctor)
-        .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<int> type) {
+        .Patches(AssetAsyncLoader::patches)
+        .StaticMethod("Get", [](std::optional<bool> isAtlas, std::optional<script::AssetType> type) {
             return AssetAsyncLoader::Get(isAtlas.value_or(false), KindOf(type));
         })
         .StaticMethod("Recycle", &AssetAsyncLoader::Recycle)
         .StaticProperty("sequence", [] { return AssetAsyncLoader::sequence(); })
+        .StaticProperty("pool", [] { return PoolOf(AssetAsyncLoader::pool); })
         .Method("Init", [](AssetAsyncLoader& l, const std::string& name, std::shared_ptr<AssetBundleAsyncLoader> loader) {
             l.Init(name, std::shared_ptr<BaseAssetBundleAsyncLoader>(std::move(loader)));
         })
@@ -256,23 +267,20 @@ void RegisterAssetAsyncLoader(script::Env& env) {
         .Property("assetbundleLoader", [](const AssetAsyncLoader& l) { return l.assetbundleLoader; })
         .Field("isOver", &AssetAsyncLoader::isOver)
         .Field("isAtlas", &AssetAsyncLoader::isAtlas)
+        .Property("assetType", [](const AssetAsyncLoader& l) { return script::AssetType{l.assetType}; },
+                  [](AssetAsyncLoader& l, script::AssetType t) { l.assetType = t.kind; })
         .Field("Sequence", &AssetAsyncLoader::Sequence)
-        .Property("AssetName", [](const AssetAsyncLoader& l) { return l.AssetName; })
-        .Patch("Get", a.Get)
-        .Patch("Recycle", a.Recycle)
-        .Patch("Init", a.Init)
-        .Patch("Update", a.Update)
-        .Patch("IsDone", a.IsDone)
-        .Patch("Progress", a.Progress)
-        .Patch("Dispose", a.Dispose);
+        .Property("AssetName", [](const AssetAsyncLoader& l) { return l.AssetName; });
 }
 
 void RegisterAssetBundleManager(script::Env& env) {
     using M = AssetBundleManager;
-    auto& p = M::patches;
     script::Class<M>(env, "AssetBundles.AssetBundleManager")
         .Base<engine::LiveComponent>()
+        .Patches(M::patches)
         .StaticProperty("Instance", [] { return M::Instance(); })
+        .Method("Startup", &M::Startup)
+        .Method("DestroySelf", &M::DestroySelf)
         .StaticProperty("MAX_ASSETBUNDLE_CREATE_NUM", [] { return M::MAX_ASSETBUNDLE_CREATE_NUM; })
         .StaticProperty("ManifestBundleName", &M::ManifestBundleName)
         .Property("curManifest", &M::curManifest)
@@ -282,18 +290,18 @@ void RegisterAssetBundleManager(script::Env& env) {
         // The routines run on the manager itself; the call returns at once.
         .Method("Initialize", [](M& m) { m.StartRoutine(m.Initialize()); })
         .Method("Cleanup", [](M& m) { m.StartRoutine(m.Cleanup()); })
-        .Method("LoadAssetAsync", [](M& m, const std::string& path, std::optional<int> type, std::optional<bool> atlas) {
+        .Method("LoadAssetAsync", [](M& m, const std::string& path, std::optional<script::AssetType> type, std::optional<bool> atlas) {
             return m.LoadAssetAsync(path, KindOf(type), atlas.value_or(false));
         })
         .Method("LoadAssetBundleAsync",
-                [](M& m, const std::string& name, std::optional<int> type, std::optional<bool> atlas) {
+                [](M& m, const std::string& name, std::optional<script::AssetType> type, std::optional<bool> atlas) {
                     return m.LoadAssetBundleAsync(name, KindOf(type), atlas.value_or(false));
                 })
         .Method("DownloadWebResourceAsync", &M::DownloadWebResourceAsync)
         .Method("MapAssetPath", [](M& m, const std::string& path, std::optional<std::string>& bundle,
                                    std::optional<std::string>& asset) { return m.MapAssetPath(path, bundle, asset); })
         .Method("AddAssetbundleAssetsCache",
-                [](M& m, const std::string& name, std::optional<int> type, bool atlas, std::optional<std::string> postfix) {
+                [](M& m, const std::string& name, std::optional<script::AssetType> type, bool atlas, std::optional<std::string> postfix) {
                     m.AddAssetbundleAssetsCache(name, KindOf(type), atlas, postfix);
                 })
         .Method("AddAssetbundleAtlasCache", [](M& m, const std::string& name, std::optional<std::string> postfix) {
@@ -331,43 +339,7 @@ void RegisterAssetBundleManager(script::Env& env) {
         .Method("AddAssetBundleCache", &M::AddAssetBundleCache)
         .Method("RemoveAssetBundleCache", &M::RemoveAssetBundleCache)
         .Method("CreateAssetBundleAsync", &M::CreateAssetBundleAsync)
-        .Method("UnloadAssetBundle", &M::UnloadAssetBundle)
-        .Patch("ManifestBundleName", p.ManifestBundleName)
-        .Patch("curManifest", p.get_curManifest)
-        .Patch("curAssetsPathMapping", p.get_curAssetsPathMapping)
-        .Patch("DownloadUrl", p.get_DownloadUrl)
-        .Patch("IsProsessRunning", p.get_IsProsessRunning)
-        .Patch("Initialize", p.Initialize)
-        .Patch("Cleanup", p.Cleanup)
-        .Patch("LoadAssetAsync", p.LoadAssetAsync)
-        .Patch("LoadAssetBundleAsync", p.LoadAssetBundleAsync)
-        .Patch("DownloadWebResourceAsync", p.DownloadWebResourceAsync)
-        .Patch("MapAssetPath", p.MapAssetPath)
-        .Patch("AddAssetbundleAssetsCache", p.AddAssetbundleAssetsCache)
-        .Patch("AddAssetbundleAtlasCache", p.AddAssetbundleAtlasCache)
-        .Patch("SetAssetBundleResident", p.SetAssetBundleResident)
-        .Patch("IsAssetBundleResident", p.IsAssetBundleResident)
-        .Patch("IsAssetBundleLoaded", p.IsAssetBundleLoaded)
-        .Patch("GetAssetBundleCache", p.GetAssetBundleCache)
-        .Patch("GetAssetBundleAsyncCreater", p.GetAssetBundleAsyncCreater)
-        .Patch("IsAssetLoaded", p.IsAssetLoaded)
-        .Patch("GetAssetCache", p.GetAssetCache)
-        .Patch("AddAssetCache", p.AddAssetCache)
-        .Patch("UnloadUnusedAssetBundle", p.UnloadUnusedAssetBundle)
-        .Patch("UnloadAllUnusedResidentAssetBundles", p.UnloadAllUnusedResidentAssetBundles)
-        .Patch("ClearAssetsCache", p.ClearAssetsCache)
-        .Patch("ClearAssetsCacheExcludeLua", p.ClearAssetsCacheExcludeLua)
-        .Patch("Update", p.Update)
-        .Patch("OnProsessingWebRequester", p.OnProsessingWebRequester)
-        .Patch("OnProsessingAssetBundleAsyncLoader", p.OnProsessingAssetBundleAsyncLoader)
-        .Patch("OnProsessingAssetAsyncLoader", p.OnProsessingAssetAsyncLoader)
-        .Patch("GetReferenceCount", p.GetReferenceCount)
-        .Patch("IncreaseReferenceCount", p.IncreaseReferenceCount)
-        .Patch("DecreaseReferenceCount", p.DecreaseReferenceCount)
-        .Patch("AddAssetBundleCache", p.AddAssetBundleCache)
-        .Patch("RemoveAssetBundleCache", p.RemoveAssetBundleCache)
-        .Patch("CreateAssetBundleAsync", p.CreateAssetBundleAsync)
-        .Patch("UnloadAssetBundle", p.UnloadAssetBundle);
+        .Method("UnloadAssetBundle", &M::UnloadAssetBundle);
 }
 
 void RegisterAssetBundleUtil(script::Env& env) {
@@ -378,16 +350,18 @@ void RegisterAssetBundleUtil(script::Env& env) {
         .StaticMethod("MapAssetPath", &AssetBundleUtil::MapAssetPath)
         .StaticMethod("GetAllAssetNames",
                       [](const std::string& name) { return Strings{AssetBundleUtil::GetAllAssetNames(name)}; })
-        .StaticMethod("GetAB", [](engine::AssetBundle* b, const std::string& name, std::optional<int> type) {
+        .StaticMethod("GetAB", [](engine::AssetBundle* b, const std::string& name, std::optional<script::AssetType> type) {
             AssetBundleUtil::GetAB(b, name, KindOf(type));
         })
-        .StaticMethod("GetAssetBundleAsset", [](const std::string& path, std::optional<int> type) {
+        .StaticMethod("GetAssetBundleAsset", [](const std::string& path, std::optional<script::AssetType> type) {
             return AssetBundleUtil::GetAssetBundleAsset(path, KindOf(type));
         })
         .StaticMethod("IsEditorMode", &AssetBundleUtil::IsEditorMode)
         .StaticMethod("IsSimulateMode", &AssetBundleUtil::IsSimulateMode)
         .StaticMethod("LoadAssetAsync",
-                      [](const std::string&, std::optional<int>, std::optional<bool>) { return std::optional<int>(); });
+                      [](const std::string&, std::optional<script::AssetType>, std::optional<bool>) {
+                          return std::shared_ptr<AssetAsyncLoader>();
+                      });
 }
 
 void RegisterAtlasManager(script::Env& env) { script::Class<AtlasManager>(env, "AtlasManager"); }

@@ -8,6 +8,7 @@ class Env;
 namespace vorne {
 
 void RegisterAssetsPathMapping(script::Env& env);           // Native.AssetBundles.AssetsPathMapping
+void RegisterResourcesMapItem(script::Env& env);            // Native.AssetBundles.ResourcesMapItem
 void RegisterManifest(script::Env& env);                    // Native.AssetBundles.Manifest
 void RegisterBaseLoader(script::Env& env);                  // Native.AssetBundles.BaseLoader
 void RegisterBaseAssetRequester(script::Env& env);          // Native.AssetBundles.BaseAssetRequester

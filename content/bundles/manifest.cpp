@@ -11,23 +11,23 @@ namespace vorne::AssetBundles {
 
 Manifest::Manifest() : assetbundleName_(AssetBundleManager::ManifestBundleName()) {
     if (assetbundleName_.empty()) Logger::LogError("You should set ManifestBundleName first!");
-    if (patches.ctor) patches.ctor.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 engine::BundleManifest* Manifest::assetbundleManifest() {
     if (patches.get_assetbundleManifest)
-        return patches.get_assetbundleManifest.Call<engine::BundleManifest*>(this);
+        return patches.get_assetbundleManifest(this);
     return manifest.get();
 }
 
 int Manifest::Length() {
-    if (patches.get_Length) return patches.get_Length.Call<int>(this);
+    if (patches.get_Length) return patches.get_Length(this);
     engine::BundleManifest* m = manifest.get();
     return m ? static_cast<int>(m->bundles().size()) : 0;
 }
 
 void Manifest::LoadFromAssetbundle(engine::AssetBundle* assetbundle) {
-    if (patches.LoadFromAssetbundle) return patches.LoadFromAssetbundle.Call(this, assetbundle);
+    if (patches.LoadFromAssetbundle) return patches.LoadFromAssetbundle(this, assetbundle);
     if (!assetbundle) {
         Logger::LogError("Manifest LoadFromAssetbundle assetbundle null!");
         return;
@@ -37,53 +37,53 @@ void Manifest::LoadFromAssetbundle(engine::AssetBundle* assetbundle) {
 }
 
 void Manifest::SaveBytes(std::vector<std::uint8_t> bytes) {
-    if (patches.SaveBytes) return patches.SaveBytes.Call(this, bytes);
+    if (patches.SaveBytes) return patches.SaveBytes(this, bytes);
     manifestBytes = std::move(bytes);
 }
 
 void Manifest::SaveToDiskCahce() {
-    if (patches.SaveToDiskCahce) return patches.SaveToDiskCahce.Call(this);
+    if (patches.SaveToDiskCahce) return patches.SaveToDiskCahce(this);
     if (manifestBytes && !manifestBytes->empty())
         GameUtility::SafeWriteAllBytes(AssetBundleUtility::GetPersistentDataPath(assetbundleName_), *manifestBytes);
 }
 
 engine::BundleHash Manifest::GetAssetBundleHash(const std::string& name) {
     if (patches.GetAssetBundleHash)
-        return engine::BundleHash::Parse(patches.GetAssetBundleHash.Call<std::string>(this, name));
+        return patches.GetAssetBundleHash(this, name);
     engine::BundleManifest* m = manifest.get();
     return m ? m->GetAssetBundleHash(name) : engine::BundleHash{};
 }
 
 std::vector<std::string> Manifest::GetAllAssetBundleNames() {
     if (patches.GetAllAssetBundleNames)
-        return patches.GetAllAssetBundleNames.Call<ScriptList<std::string>>(this).items;
+        return patches.GetAllAssetBundleNames(this);
     engine::BundleManifest* m = manifest.get();
     return m ? m->AllBundles() : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetAllAssetBundlesWithVariant() {
     if (patches.GetAllAssetBundlesWithVariant)
-        return patches.GetAllAssetBundlesWithVariant.Call<ScriptList<std::string>>(this).items;
+        return patches.GetAllAssetBundlesWithVariant(this);
     engine::BundleManifest* m = manifest.get();
     return m ? m->GetAllAssetBundlesWithVariant() : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetAllDependencies(const std::string& assetbundleName) {
     if (patches.GetAllDependencies)
-        return patches.GetAllDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
+        return patches.GetAllDependencies(this, assetbundleName);
     engine::BundleManifest* m = manifest.get();
     return m ? m->GetAllDependencies(assetbundleName) : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::GetDirectDependencies(const std::string& assetbundleName) {
     if (patches.GetDirectDependencies)
-        return patches.GetDirectDependencies.Call<ScriptList<std::string>>(this, assetbundleName).items;
+        return patches.GetDirectDependencies(this, assetbundleName);
     engine::BundleManifest* m = manifest.get();
     return m ? m->GetDirectDependencies(assetbundleName) : emptyStringArray;
 }
 
 std::vector<std::string> Manifest::CompareTo(Manifest* other) {
-    if (patches.CompareTo) return patches.CompareTo.Call<ScriptList<std::string>>(this, other).items;
+    if (patches.CompareTo) return patches.CompareTo(this, other);
     std::vector<std::string> out;
     if (!other) return out;
     engine::BundleManifest* theirs = other->manifest.get();

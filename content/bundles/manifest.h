@@ -11,19 +11,13 @@
 #include "engine/assets/bundle_manifest.h"
 #include "engine/object/object.h"
 #include "script/class/hotpatch.h"
+#include "script/engine/asset_values.h"  // the hash as the scripts and replacements see it
 
 namespace vorne::AssetBundles {
 
 class Manifest {
 public:
     static constexpr const char* assetName = "AssetBundleManifest";
-
-    struct Patches {
-        script::PatchSlot ctor, get_assetbundleManifest, get_Length, LoadFromAssetbundle, SaveBytes, SaveToDiskCahce,
-            GetAssetBundleHash, GetAllAssetBundleNames, GetAllAssetBundlesWithVariant, GetAllDependencies,
-            GetDirectDependencies, CompareTo;
-    };
-    static inline Patches patches;
 
     Manifest();
 
@@ -48,8 +42,27 @@ public:
     std::optional<std::vector<std::uint8_t>> manifestBytes;
     static inline const std::vector<std::string> emptyStringArray{};
 
+    // Every operation, the constructor included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(Manifest);
+        VORNE_PATCHABLE_GETTER(Manifest, assetbundleManifest);
+        VORNE_PATCHABLE_GETTER(Manifest, Length);
+        VORNE_PATCHABLE(Manifest, LoadFromAssetbundle);
+        VORNE_PATCHABLE(Manifest, SaveBytes);
+        VORNE_PATCHABLE(Manifest, SaveToDiskCahce);
+        VORNE_PATCHABLE(Manifest, GetAssetBundleHash);
+        VORNE_PATCHABLE(Manifest, GetAllAssetBundleNames);
+        VORNE_PATCHABLE(Manifest, GetAllAssetBundlesWithVariant);
+        VORNE_PATCHABLE(Manifest, GetAllDependencies);
+        VORNE_PATCHABLE(Manifest, GetDirectDependencies);
+        VORNE_PATCHABLE(Manifest, CompareTo);
+    };
+    static Patches patches;
+
 private:
     std::string assetbundleName_;
 };
+
+inline Manifest::Patches Manifest::patches;
 
 }  // namespace vorne::AssetBundles

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "content/net/byte_buffer.h"
 #include "content/net/connector.h"
@@ -62,7 +63,15 @@ void RegisterByteBuffer(script::Env& env) {
         .Method("ReadDouble", &ByteBuffer::ReadDouble)
         .Method("ReadBytes", &ByteBuffer::ReadBytes)
         .Method("ReadString", &ByteBuffer::ReadString)
-        .Method("Close", &ByteBuffer::Close);
+        .Method("Close", &ByteBuffer::Close)
+        // The data-model members: the buffer itself as its reader or its writer (nil when it is
+        // the other kind, and both after Close), and its stream's bytes (nil after Close).
+        .Property("reader", [](ByteBuffer& b) { return b.IsReader() && !b.IsClosed() ? &b : nullptr; })
+        .Property("writer", [](ByteBuffer& b) { return !b.IsReader() && !b.IsClosed() ? &b : nullptr; })
+        .Property("stream", [](const ByteBuffer& b) -> std::optional<std::vector<std::uint8_t>> {
+            if (b.IsClosed()) return std::nullopt;
+            return b.stream();
+        });
 }
 
 }  // namespace vorne

@@ -57,6 +57,8 @@ public:
     bool IsReader() const noexcept { return mode_ == Mode::reader; }
     bool IsClosed() const noexcept { return mode_ == Mode::closed; }
     std::size_t Position() const noexcept { return position_; }
+    // The bytes of the stream (written so far, or being read).
+    const Bytes& stream() const noexcept { return stream_; }
 
 private:
     enum class Mode { writer, reader, closed };

@@ -158,6 +158,10 @@ void RegisterResourceManager(script::Env& env) {
         .StaticProperty("BS_KEY", [] { return RM::BS_KEY(); })
         .StaticProperty("BS_VORNEFS", [] { return std::vector<std::uint8_t>(RM::BS_VORNEFS.begin(), RM::BS_VORNEFS.end()); })
         .StaticField("_gIdx", &RM::_gIdx)
+        .StaticField("_mono", &RM::_mono)
+        // The work in flight, read as copies: a script that changed them would strand a routine.
+        .StaticProperty("_vorneWebRequestMap", [] { return RM::_vorneWebRequestMap; })
+        .StaticProperty("_assetBundleCreateRequestMap", [] { return RM::_assetBundleCreateRequestMap; })
         .StaticMethod("Init", [](engine::LiveComponent* host) { RM::Init(host); })
         .StaticMethod("VorneWebRequestGet", [](const std::string& url, script::Function cb, bool autoDispose) {
             return RM::VorneWebRequestGet(url, RequestCallbackOf(cb), autoDispose);

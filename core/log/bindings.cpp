@@ -132,20 +132,14 @@ namespace vorne {
 void RegisterLoggerHelper(script::Env& env) {
     script::Class<LoggerHelper>(env, "LoggerHelper")
         .Base<engine::LiveComponent>()
+        .Patches(LoggerHelper::patches)
         .StaticProperty("Instance", [] { return LoggerHelper::Instance(); })
-        .Method("LogToMainThread",
-                [](LoggerHelper& h, int type, const std::string& message) {
-                    h.LogToMainThread(static_cast<LoggerHelper::LOG_TYPE>(type), message);
-                })
-        .Method("Dispose", [](LoggerHelper& h) { h.Dispose(); })
+        .Method("Startup", &LoggerHelper::Startup)
+        .Method("DestroySelf", &LoggerHelper::DestroySelf)
+        .Method("LogToMainThread", &LoggerHelper::LogToMainThread)
+        .Method("Dispose", &LoggerHelper::Dispose)
         .Method("CheckReport", &LoggerHelper::CheckReport)
-        .Enum("LOG_TYPE", {{"LOG", 0}, {"LOG_ERR", 1}})
-        .Patch("LogToMainThread", LoggerHelper::logToMainThreadPatch)
-        .Patch("Dispose", LoggerHelper::disposePatch)
-        .Patch("Init", LoggerHelper::initPatch)
-        .Patch("CheckReport", LoggerHelper::checkReportPatch)
-        .Patch("Update", LoggerHelper::updatePatch)
-        .Patch("new", LoggerHelper::ctorPatch);
+        .Enum("LOG_TYPE", {{"LOG", 0}, {"LOG_ERR", 1}});
 }
 
 void RegisterLogger(script::Env& env) {

@@ -20,7 +20,7 @@ LoggerHelper::LoggerHelper() {
     frontList.reserve(100);
     // The constructor's replacement runs after the built-in body. Construction happens on the
     // main thread only.
-    if (ctorPatch) ctorPatch.Call(this);
+    if (patches.ctor) patches.ctor(this);
 }
 
 LoggerHelper::~LoggerHelper() { Unhook(); }
@@ -39,7 +39,7 @@ void LoggerHelper::Enqueue(LOG_TYPE type, std::string message) {
 }
 
 void LoggerHelper::LogToMainThread(LOG_TYPE type, const std::string& message) {
-    if (logToMainThreadPatch) return logToMainThreadPatch.Call(this, static_cast<int>(type), message);
+    if (patches.LogToMainThread) return patches.LogToMainThread(this, type, message);
     std::lock_guard<std::mutex> guard(lock_);
     backList.push_back(log_info{type, message});
 }
@@ -50,7 +50,7 @@ std::size_t LoggerHelper::Pending() {
 }
 
 void LoggerHelper::Dispose() {
-    if (disposePatch) return disposePatch.Call(this);
+    if (patches.Dispose) return patches.Dispose(this);
     {
         std::lock_guard<std::mutex> guard(lock_);
         backList.clear();
@@ -60,7 +60,7 @@ void LoggerHelper::Dispose() {
 }
 
 void LoggerHelper::Init() {
-    if (initPatch) return initPatch.Call(this);
+    if (patches.Init) return patches.Init(this);
     if (Define::isEditor || hookToken_ != 0) return;
     // Called on whatever thread logged. Lines this handler writes are not fed back to it.
     hookToken_ = engine::Log::AddLogHook(
@@ -73,12 +73,12 @@ void LoggerHelper::Init() {
 }
 
 void LoggerHelper::CheckReport() {
-    if (checkReportPatch) return checkReportPatch.Call(this);
+    if (patches.CheckReport) return patches.CheckReport(this);
     Logger::CheckReportError();
 }
 
 void LoggerHelper::Update() {
-    if (updatePatch) return updatePatch.Call(this);
+    if (patches.Update) return patches.Update(this);
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!backList.empty()) std::swap(backList, frontList);

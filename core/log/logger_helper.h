@@ -42,14 +42,6 @@ public:
     // Lines queued and not yet written (tests).
     static std::size_t Pending();
 
-    // Patch slots: every operation, the constructor included.
-    static inline script::PatchSlot ctorPatch;
-    static inline script::PatchSlot logToMainThreadPatch;
-    static inline script::PatchSlot disposePatch;
-    static inline script::PatchSlot initPatch;
-    static inline script::PatchSlot checkReportPatch;
-    static inline script::PatchSlot updatePatch;
-
 private:
     void Unhook();
 
@@ -57,6 +49,20 @@ private:
     static std::vector<log_info> backList;   // guarded by lock_
     std::vector<log_info> frontList;         // main thread only
     int hookToken_ = 0;
+
+public:
+    // Every operation, the constructor included.
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(LoggerHelper);
+        VORNE_PATCHABLE(LoggerHelper, LogToMainThread);
+        VORNE_PATCHABLE(LoggerHelper, Dispose);
+        VORNE_PATCHABLE(LoggerHelper, Init);
+        VORNE_PATCHABLE(LoggerHelper, CheckReport);
+        VORNE_PATCHABLE(LoggerHelper, Update);
+    };
+    static Patches patches;
 };
+
+inline LoggerHelper::Patches LoggerHelper::patches;
 
 }  // namespace vorne

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "core/routines/check_fps.h"
 #include "core/routines/coroutine_tool.h"
@@ -45,10 +47,12 @@ const char* const kStepperSource = R"(
 
 TaskManager::TaskState::Steps StepsOf(lua_State* L, const ScriptRoutine& routine) {
     script::detail::StackGuard guard(L);
-    if (luaL_loadbuffer(L, kStepperSource, std::strlen(kStepperSource), "=TaskState") != LUA_OK ||
-        (routine.Push(L), lua_pcall(L, 1, 1, 0)) != LUA_OK) {
-        throw script::BindingError(std::string("TaskState: ") + lua_tostring(L, -1));
+    bool made = luaL_loadbuffer(L, kStepperSource, std::strlen(kStepperSource), "=TaskState") == LUA_OK;
+    if (made) {
+        routine.Push(L);
+        made = lua_pcall(L, 1, 1, 0) == LUA_OK;
     }
+    if (!made) throw script::BindingError(std::string("TaskState: ") + lua_tostring(L, -1));
     script::Function stepper = script::Function::FromStack(L, -1);
     return [stepper]() -> std::optional<engine::RoutineWait> {
         const std::optional<double> wait = stepper.Call<std::optional<double>>();

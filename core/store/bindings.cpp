@@ -9,6 +9,7 @@ namespace vorne {
 void RegisterUserData(script::Env& env) {
     script::Class<UserData>(env, "UserData")
         .StaticField("userDataFile", &UserData::userDataFile)
+        .StaticField("dataDict", &UserData::dataDict)
         .StaticMethod("Init", &UserData::Init)
         .StaticMethod("SetString", &UserData::SetString)
         .StaticMethod("SetInt", &UserData::SetInt)

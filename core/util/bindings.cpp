@@ -33,9 +33,9 @@ std::optional<Strings> ToScript(std::optional<std::vector<std::string>> v) {
 }  // namespace
 
 void RegisterGameUtility(script::Env& env) {
-    auto& p = GameUtility::patches;
     script::Class<GameUtility>(env, "GameUtility")
         .Constructor<>()
+        .Patches(GameUtility::patches)
         .StaticProperty("AssetsFolderName", [] { return std::string(GameUtility::AssetsFolderName); })
         .StaticMethod("FormatToVornePath", &GameUtility::FormatToVornePath)
         .StaticMethod("FormatToSysFilePath", &GameUtility::FormatToSysFilePath)
@@ -84,38 +84,7 @@ void RegisterGameUtility(script::Env& env) {
         .StaticMethod("SafeDeleteDir", &GameUtility::SafeDeleteDir)
         .StaticMethod("SafeDeleteFile", &GameUtility::SafeDeleteFile)
         .StaticMethod("SafeRenameFile", &GameUtility::SafeRenameFile)
-        .StaticMethod("SafeCopyFile", &GameUtility::SafeCopyFile)
-        .Patch("new", p.ctor)
-        .Patch("FormatToVornePath", p.FormatToVornePath)
-        .Patch("FormatToSysFilePath", p.FormatToSysFilePath)
-        .Patch("GetPlatform", p.GetPlatform)
-        .Patch("IsMobile", p.IsMobile)
-        .Patch("GetInternet", p.GetInternet)
-        .Patch("NeverSleep", p.NeverSleep)
-        .Patch("GetTimeStamp", p.GetTimeStamp)
-        .Patch("IsPointerOverGameObject", p.IsPointerOverGameObject)
-        .Patch("GetPointerOverGameObject", p.GetPointerOverGameObject)
-        .Patch("FindChildRecursion", p.FindChildRecursion)
-        .Patch("FullPathToAssetPath", p.FullPathToAssetPath)
-        .Patch("GetFileExtension", p.GetFileExtension)
-        .Patch("GetSpecifyFilesInFolder", p.GetSpecifyFilesInFolder)
-        .Patch("GetAllFilesInFolder", p.GetAllFilesInFolder)
-        .Patch("GetAllDirsInFolder", p.GetAllDirsInFolder)
-        .Patch("CheckFileAndCreateDirWhenNeeded", p.CheckFileAndCreateDirWhenNeeded)
-        .Patch("CheckDirAndCreateWhenNeeded", p.CheckDirAndCreateWhenNeeded)
-        .Patch("DeleteDirectory", p.DeleteDirectory)
-        .Patch("Appline", p.Appline)
-        .Patch("SafeWriteAllBytes", p.SafeWriteAllBytes)
-        .Patch("SafeWriteAllLines", p.SafeWriteAllLines)
-        .Patch("SafeWriteAllText", p.SafeWriteAllText)
-        .Patch("SafeReadAllBytes", p.SafeReadAllBytes)
-        .Patch("SafeReadAllLines", p.SafeReadAllLines)
-        .Patch("SafeReadAllText", p.SafeReadAllText)
-        .Patch("SafeClearDir", p.SafeClearDir)
-        .Patch("SafeDeleteDir", p.SafeDeleteDir)
-        .Patch("SafeDeleteFile", p.SafeDeleteFile)
-        .Patch("SafeRenameFile", p.SafeRenameFile)
-        .Patch("SafeCopyFile", p.SafeCopyFile);
+        .StaticMethod("SafeCopyFile", &GameUtility::SafeCopyFile);
 }
 
 void RegisterDataUtils(script::Env& env) {

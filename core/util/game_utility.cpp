@@ -14,13 +14,6 @@ namespace vorne {
 
 namespace {
 
-std::optional<std::vector<std::string>> FromScript(std::optional<ScriptList<std::string>> list) {
-    if (!list) return std::nullopt;
-    return std::move(list->items);
-}
-
-ScriptList<std::string> ToScript(const std::vector<std::string>& v) { return {v}; }
-
 // Exists as far as the read operations care: a file or a folder (a dangling link is missing).
 bool PathExists(const std::string& path) { return file_io::IsFile(path) || file_io::IsDirectory(path); }
 
@@ -33,26 +26,28 @@ std::string Replace(std::string s, char from, char to) {
 
 }  // namespace
 
-GameUtility::GameUtility() = default;
+GameUtility::GameUtility() {
+    if (patches.ctor) patches.ctor(this);
+}
 
 std::string GameUtility::FormatToVornePath(const std::string& path) {
-    if (patches.FormatToVornePath) return patches.FormatToVornePath.Call<std::string>(path);
+    if (patches.FormatToVornePath) return patches.FormatToVornePath(path);
     return Replace(path, '\\', '/');
 }
 
 std::string GameUtility::FormatToSysFilePath(const std::string& path) {
-    if (patches.FormatToSysFilePath) return patches.FormatToSysFilePath.Call<std::string>(path);
+    if (patches.FormatToSysFilePath) return patches.FormatToSysFilePath(path);
     return Replace(path, '/', '\\');
 }
 
 std::string GameUtility::GetTimeStamp() {
-    if (patches.GetTimeStamp) return patches.GetTimeStamp.Call<std::string>();
+    if (patches.GetTimeStamp) return patches.GetTimeStamp();
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return engine::ToText(static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
 }
 
 std::string GameUtility::GetFileExtension(const std::string& path) {
-    if (patches.GetFileExtension) return patches.GetFileExtension.Call<std::string>(path);
+    if (patches.GetFileExtension) return patches.GetFileExtension(path);
     std::string ext = file_io::Extension(path);
     for (char& c : ext) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -62,12 +57,7 @@ std::string GameUtility::GetFileExtension(const std::string& path) {
 
 std::optional<std::vector<std::string>> GameUtility::GetSpecifyFilesInFolder(
     const std::string& path, const std::optional<std::vector<std::string>>& extensions, bool exclude) {
-    if (patches.GetSpecifyFilesInFolder) {
-        std::optional<ScriptList<std::string>> list;
-        if (extensions) list = ToScript(*extensions);
-        return FromScript(
-            patches.GetSpecifyFilesInFolder.Call<std::optional<ScriptList<std::string>>>(path, list, exclude));
-    }
+    if (patches.GetSpecifyFilesInFolder) return patches.GetSpecifyFilesInFolder(path, extensions, exclude);
     if (path.empty()) return std::nullopt;
     auto files = file_io::ListFiles(path, "*.*", true);
     if (!extensions) return files;
@@ -88,31 +78,24 @@ std::optional<std::vector<std::string>> GameUtility::GetSpecifyFilesInFolder(
 
 std::optional<std::vector<std::string>> GameUtility::GetSpecifyFilesInFolder(const std::string& path,
                                                                             const std::string& pattern) {
-    if (patches.GetSpecifyFilesInFolder) {
-        return FromScript(
-            patches.GetSpecifyFilesInFolder.Call<std::optional<ScriptList<std::string>>>(path, pattern));
-    }
+    if (patches.GetSpecifyFilesInFolder) return patches.GetSpecifyFilesInFolder(path, pattern);
     if (path.empty()) return std::nullopt;
     return file_io::ListFiles(path, pattern, true);
 }
 
 std::optional<std::vector<std::string>> GameUtility::GetAllFilesInFolder(const std::string& path) {
-    if (patches.GetAllFilesInFolder) {
-        return FromScript(patches.GetAllFilesInFolder.Call<std::optional<ScriptList<std::string>>>(path));
-    }
+    if (patches.GetAllFilesInFolder) return patches.GetAllFilesInFolder(path);
     return GetSpecifyFilesInFolder(path, std::nullopt, false);
 }
 
 std::vector<std::string> GameUtility::GetAllDirsInFolder(const std::string& path) {
-    if (patches.GetAllDirsInFolder) {
-        return patches.GetAllDirsInFolder.Call<ScriptList<std::string>>(path).items;
-    }
+    if (patches.GetAllDirsInFolder) return patches.GetAllDirsInFolder(path);
     if (path.empty()) throw engine::ArgumentError("GetAllDirsInFolder: the path is empty");
     return file_io::ListFolders(path);
 }
 
 void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
-    if (patches.CheckFileAndCreateDirWhenNeeded) return patches.CheckFileAndCreateDirWhenNeeded.Call(filePath);
+    if (patches.CheckFileAndCreateDirWhenNeeded) return patches.CheckFileAndCreateDirWhenNeeded(filePath);
     if (filePath.empty()) return;
     const auto slash = filePath.find_last_of("/\\");
     if (slash == std::string::npos || slash == 0) return;  // the current folder or the root
@@ -121,13 +104,13 @@ void GameUtility::CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
 }
 
 void GameUtility::CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
-    if (patches.CheckDirAndCreateWhenNeeded) return patches.CheckDirAndCreateWhenNeeded.Call(folderPath);
+    if (patches.CheckDirAndCreateWhenNeeded) return patches.CheckDirAndCreateWhenNeeded(folderPath);
     if (folderPath.empty()) return;
     if (!file_io::IsDirectory(folderPath)) file_io::CreateDirectories(folderPath);
 }
 
 void GameUtility::DeleteDirectory(const std::string& dirPath) {
-    if (patches.DeleteDirectory) return patches.DeleteDirectory.Call(dirPath);
+    if (patches.DeleteDirectory) return patches.DeleteDirectory(dirPath);
     if (!file_io::IsDirectory(dirPath)) {
         file_io::ThrowIO("could not find a part of the path", dirPath,
                          std::make_error_code(std::errc::no_such_file_or_directory));
@@ -138,7 +121,7 @@ void GameUtility::DeleteDirectory(const std::string& dirPath) {
 }
 
 void GameUtility::Appline(const std::string& file, const std::string& line) {
-    if (patches.Appline) return patches.Appline.Call(file, line);
+    if (patches.Appline) return patches.Appline(file, line);
     std::string text;
     text.reserve(line.size() + 1);
     text += line;
@@ -149,10 +132,7 @@ void GameUtility::Appline(const std::string& file, const std::string& line) {
 // --- the guarded family -----------------------------------------------------------------------
 
 bool GameUtility::SafeWriteAllBytes(const std::string& outFile, std::span<const std::uint8_t> outBytes) {
-    if (patches.SafeWriteAllBytes) {
-        return patches.SafeWriteAllBytes.Call<bool>(outFile,
-                                                    std::vector<std::uint8_t>(outBytes.begin(), outBytes.end()));
-    }
+    if (patches.SafeWriteAllBytes) return patches.SafeWriteAllBytes(outFile, outBytes);
     if (outFile.empty()) return false;
     try {
         CheckFileAndCreateDirWhenNeeded(outFile);
@@ -166,7 +146,7 @@ bool GameUtility::SafeWriteAllBytes(const std::string& outFile, std::span<const 
 }
 
 bool GameUtility::SafeWriteAllLines(const std::string& outFile, const std::vector<std::string>& outLines) {
-    if (patches.SafeWriteAllLines) return patches.SafeWriteAllLines.Call<bool>(outFile, ToScript(outLines));
+    if (patches.SafeWriteAllLines) return patches.SafeWriteAllLines(outFile, outLines);
     if (outFile.empty()) return false;
     try {
         CheckFileAndCreateDirWhenNeeded(outFile);
@@ -185,7 +165,7 @@ bool GameUtility::SafeWriteAllLines(const std::string& outFile, const std::vecto
 }
 
 bool GameUtility::SafeWriteAllText(const std::string& outFile, const std::string& text) {
-    if (patches.SafeWriteAllText) return patches.SafeWriteAllText.Call<bool>(outFile, text);
+    if (patches.SafeWriteAllText) return patches.SafeWriteAllText(outFile, text);
     if (outFile.empty()) return false;
     try {
         CheckFileAndCreateDirWhenNeeded(outFile);
@@ -199,9 +179,7 @@ bool GameUtility::SafeWriteAllText(const std::string& outFile, const std::string
 }
 
 std::optional<std::vector<std::uint8_t>> GameUtility::SafeReadAllBytes(const std::string& inFile) {
-    if (patches.SafeReadAllBytes) {
-        return patches.SafeReadAllBytes.Call<std::optional<std::vector<std::uint8_t>>>(inFile);
-    }
+    if (patches.SafeReadAllBytes) return patches.SafeReadAllBytes(inFile);
     if (inFile.empty() || !PathExists(inFile)) return std::nullopt;
     try {
         file_io::ResetAttributes(inFile);
@@ -213,9 +191,7 @@ std::optional<std::vector<std::uint8_t>> GameUtility::SafeReadAllBytes(const std
 }
 
 std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std::string& inFile) {
-    if (patches.SafeReadAllLines) {
-        return FromScript(patches.SafeReadAllLines.Call<std::optional<ScriptList<std::string>>>(inFile));
-    }
+    if (patches.SafeReadAllLines) return patches.SafeReadAllLines(inFile);
     if (inFile.empty() || !PathExists(inFile)) return std::nullopt;
     try {
         file_io::ResetAttributes(inFile);
@@ -227,7 +203,7 @@ std::optional<std::vector<std::string>> GameUtility::SafeReadAllLines(const std:
 }
 
 std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFile) {
-    if (patches.SafeReadAllText) return patches.SafeReadAllText.Call<std::optional<std::string>>(inFile);
+    if (patches.SafeReadAllText) return patches.SafeReadAllText(inFile);
     if (inFile.empty() || !PathExists(inFile)) return std::nullopt;
     try {
         file_io::ResetAttributes(inFile);
@@ -239,7 +215,7 @@ std::optional<std::string> GameUtility::SafeReadAllText(const std::string& inFil
 }
 
 bool GameUtility::SafeClearDir(const std::string& folderPath) {
-    if (patches.SafeClearDir) return patches.SafeClearDir.Call<bool>(folderPath);
+    if (patches.SafeClearDir) return patches.SafeClearDir(folderPath);
     if (folderPath.empty()) return true;
     try {
         if (file_io::IsDirectory(folderPath)) DeleteDirectory(folderPath);
@@ -252,7 +228,7 @@ bool GameUtility::SafeClearDir(const std::string& folderPath) {
 }
 
 bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
-    if (patches.SafeDeleteDir) return patches.SafeDeleteDir.Call<bool>(folderPath);
+    if (patches.SafeDeleteDir) return patches.SafeDeleteDir(folderPath);
     if (folderPath.empty()) return true;
     try {
         if (file_io::IsDirectory(folderPath)) DeleteDirectory(folderPath);
@@ -264,7 +240,7 @@ bool GameUtility::SafeDeleteDir(const std::string& folderPath) {
 }
 
 bool GameUtility::SafeDeleteFile(const std::string& filePath) {
-    if (patches.SafeDeleteFile) return patches.SafeDeleteFile.Call<bool>(filePath);
+    if (patches.SafeDeleteFile) return patches.SafeDeleteFile(filePath);
     if (filePath.empty()) return true;
     try {
         if (file_io::IsFile(filePath)) {
@@ -281,7 +257,7 @@ bool GameUtility::SafeDeleteFile(const std::string& filePath) {
 }
 
 bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::string& destFileName) {
-    if (patches.SafeRenameFile) return patches.SafeRenameFile.Call<bool>(sourceFileName, destFileName);
+    if (patches.SafeRenameFile) return patches.SafeRenameFile(sourceFileName, destFileName);
     if (sourceFileName.empty()) return false;
     try {
         // Nothing was renamed, so the caller must not be told it was.
@@ -301,7 +277,7 @@ bool GameUtility::SafeRenameFile(const std::string& sourceFileName, const std::s
 }
 
 bool GameUtility::SafeCopyFile(const std::string& fromFile, const std::string& toFile) {
-    if (patches.SafeCopyFile) return patches.SafeCopyFile.Call<bool>(fromFile, toFile);
+    if (patches.SafeCopyFile) return patches.SafeCopyFile(fromFile, toFile);
     if (fromFile.empty() || !file_io::IsFile(fromFile)) return false;
     try {
         CheckFileAndCreateDirWhenNeeded(toFile);

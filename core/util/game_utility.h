@@ -12,13 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/object/scene_object.h"
+#include "engine/object/transform.h"
 #include "script/class/hotpatch.h"
 #include "script/convert/containers.h"
-
-namespace engine {
-class SceneObject;
-class Transform;
-}  // namespace engine
 
 namespace vorne {
 
@@ -71,19 +68,47 @@ public:
     static bool SafeRenameFile(const std::string& sourceFileName, const std::string& destFileName);
     static bool SafeCopyFile(const std::string& fromFile, const std::string& toFile);
 
-    // Hot-patch slots, one per operation name (both GetSpecifyFilesInFolder forms share one; the
-    // replacement sees the arguments it was called with).
-    struct Patches {
-        script::PatchSlot ctor, FormatToVornePath, FormatToSysFilePath, GetPlatform, IsMobile,
-            GetInternet, NeverSleep, GetTimeStamp, IsPointerOverGameObject, GetPointerOverGameObject,
-            FindChildRecursion, FullPathToAssetPath, GetFileExtension, GetSpecifyFilesInFolder,
-            GetAllFilesInFolder, GetAllDirsInFolder, CheckFileAndCreateDirWhenNeeded,
-            CheckDirAndCreateWhenNeeded, DeleteDirectory, Appline, SafeWriteAllBytes,
-            SafeWriteAllLines, SafeWriteAllText, SafeReadAllBytes, SafeReadAllLines,
-            SafeReadAllText, SafeClearDir, SafeDeleteDir, SafeDeleteFile, SafeRenameFile,
-            SafeCopyFile;
+    using FilesByExtensions = std::optional<std::vector<std::string>> (*)(
+        const std::string&, const std::optional<std::vector<std::string>>&, bool);
+    using FilesByPattern = std::optional<std::vector<std::string>> (*)(const std::string&, const std::string&);
+    // Every operation and the constructor (32 slots; the two GetSpecifyFilesInFolder forms share
+    // one replacement, which gets the arguments it was called with).
+    struct Patches : script::PatchTable {
+        VORNE_PATCHABLE_CONSTRUCTOR(GameUtility);
+        VORNE_PATCHABLE(GameUtility, FormatToVornePath);
+        VORNE_PATCHABLE(GameUtility, FormatToSysFilePath);
+        VORNE_PATCHABLE(GameUtility, GetPlatform);
+        VORNE_PATCHABLE(GameUtility, IsMobile);
+        VORNE_PATCHABLE(GameUtility, GetInternet);
+        VORNE_PATCHABLE(GameUtility, NeverSleep);
+        VORNE_PATCHABLE(GameUtility, GetTimeStamp);
+        VORNE_PATCHABLE(GameUtility, IsPointerOverGameObject);
+        VORNE_PATCHABLE(GameUtility, GetPointerOverGameObject);
+        VORNE_PATCHABLE(GameUtility, FindChildRecursion);
+        VORNE_PATCHABLE(GameUtility, FullPathToAssetPath);
+        VORNE_PATCHABLE(GameUtility, GetFileExtension);
+        VORNE_PATCHABLE_OVERLOADS(GameUtility, GetSpecifyFilesInFolder, FilesByExtensions, FilesByPattern);
+        VORNE_PATCHABLE(GameUtility, GetAllFilesInFolder);
+        VORNE_PATCHABLE(GameUtility, GetAllDirsInFolder);
+        VORNE_PATCHABLE(GameUtility, CheckFileAndCreateDirWhenNeeded);
+        VORNE_PATCHABLE(GameUtility, CheckDirAndCreateWhenNeeded);
+        VORNE_PATCHABLE(GameUtility, DeleteDirectory);
+        VORNE_PATCHABLE(GameUtility, Appline);
+        VORNE_PATCHABLE(GameUtility, SafeWriteAllBytes);
+        VORNE_PATCHABLE(GameUtility, SafeWriteAllLines);
+        VORNE_PATCHABLE(GameUtility, SafeWriteAllText);
+        VORNE_PATCHABLE(GameUtility, SafeReadAllBytes);
+        VORNE_PATCHABLE(GameUtility, SafeReadAllLines);
+        VORNE_PATCHABLE(GameUtility, SafeReadAllText);
+        VORNE_PATCHABLE(GameUtility, SafeClearDir);
+        VORNE_PATCHABLE(GameUtility, SafeDeleteDir);
+        VORNE_PATCHABLE(GameUtility, SafeDeleteFile);
+        VORNE_PATCHABLE(GameUtility, SafeRenameFile);
+        VORNE_PATCHABLE(GameUtility, SafeCopyFile);
     };
-    static inline Patches patches;
+    static Patches patches;
 };
+
+inline GameUtility::Patches GameUtility::patches;
 
 }  // namespace vorne

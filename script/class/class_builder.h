@@ -16,7 +16,7 @@
 //       .StaticField("useLuaAB", &Define::useLuaAB)          // read and write
 //       .StaticProperty("Instance", &Connector::Instance)
 //       .Enum("SocketState", {{"connecting", 1}, {"connected", 2}})  // ...SocketState.connected
-//       .Patch("Connect", Connector::connectPatch);          // see hotpatch.h
+//       .Patches(Connector::patches);                        // its patch table: hotpatch.h
 //
 //   script::Class<engine::Transform>(env, "Engine.Transform")  // Native.Engine.Transform
 //       .Base<engine::Component>()                           // inherits Component's members
@@ -26,7 +26,9 @@
 //       .Field("_onUpdate", &LuaManager::_onUpdate);              // name all the same
 //
 // Members are callables: member function pointers, function pointers, lambdas (for an instance
-// member the first parameter is the object, T& or const T&). Conversions: stack.h; parameter
+// member the first parameter is the object, T& or const T&). A member T inherits from a base
+// (&Base::Method, &Base::field) is called on T, so the base need not be registered.
+// Conversions: stack.h and containers.h (sequences, maps, the rest of a call's arguments); parameter
 // rules (out parameters, lua_State*, raw functions): invoke.h. Overloads are chosen by argument
 // count and then by the Lua types of the arguments, first match in registration order.
 // Scripts cannot replace registered members by assignment (methods, static methods,
@@ -39,7 +41,7 @@
 // class table; overloads aside) throws script::BindingError naming it. A dotted name makes the
 // missing parent tables, and a parent registered later takes its table over, so registrars may
 // run in any order. The parameter and result types of every member are recorded for reflection
-// (reflection.h). Registration is cheap (a few tables per type) and must happen on the thread
+// (reflection.h) and checked once every registrar has run (validation.h). Registration is cheap (a few tables per type) and must happen on the thread
 // that owns the environment, before scripts use the type.
 #include <initializer_list>
 #include <memory>
@@ -185,8 +187,10 @@ public:
         return *this;
     }
 
-    template <class M>
-    Class& Field(std::string_view name, M T::*field) {
+    // A field T inherits is read and written on the registered T, like an inherited method.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    Class& Field(std::string_view name, M B::*field) {
         auto get = [field](T& self) -> M& { return self.*field; };
         if constexpr (std::is_const_v<M> || !std::is_copy_assignable_v<M>) {
             return Accessor(false, name, MemberKind::Field, std::move(get), nullptr);
@@ -252,6 +256,14 @@ public:
 
     Class& Patch(std::string_view operation, PatchSlot& slot) {
         detail::AddPatch(cls_, operation, slot);
+        return *this;
+    }
+    // Every operation the type's patch table declares (hotpatch.h), under its key.
+    Class& Patches(const PatchTable& table) {
+        for (const PatchEntry& e : table.entries()) {
+            detail::AddPatch(cls_, e.key, *e.slot);
+            if (e.kind == PatchKind::Getter || e.kind == PatchKind::Setter) cls_.patchedAccessors.push_back(e.key);
+        }
         return *this;
     }
 

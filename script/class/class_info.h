@@ -145,6 +145,9 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Accessor>> accessorStore;
     std::unordered_map<std::string, std::unique_ptr<OverloadSet>> overloadSets;  // "m:Name" etc.
     std::unordered_map<std::string, PatchSlot*> patches;
+    // Keys of the declared getter and setter patches ("Name", "Name="), checked at start-up to
+    // name a property or field of the type (validation.h).
+    std::vector<std::string> patchedAccessors;
     std::unique_ptr<PatchSlot> constructorPatch;  // "new": runs after the built-in body
 };
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -69,6 +70,8 @@ template <>
 struct TypeRefOf<std::vector<std::uint8_t>> {
     static constexpr TypeRef value = detail::LuaType("bytes");
 };
+template <>
+struct TypeRefOf<std::span<const std::uint8_t>> : TypeRefOf<std::vector<std::uint8_t>> {};
 template <>
 struct TypeRefOf<Function> {
     static constexpr TypeRef value = detail::LuaType("function");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "script/class/class_info.h"
 #include "script/class/reflection.h"
@@ -63,6 +64,17 @@ struct Checker {
     }
 };
 
+// The field or property a patched accessor key names, own or inherited.
+const MemberInfo* FindAccessor(const detail::ClassInfo& cls, std::string_view name) {
+    for (const MemberInfo& m : cls.members) {
+        if (m.name == name && (m.kind == MemberKind::Field || m.kind == MemberKind::Property)) return &m;
+    }
+    for (const detail::BaseLink& b : cls.bases) {
+        if (const MemberInfo* m = FindAccessor(*b.base, name)) return m;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> SurfaceProblems(const Env& env) {
@@ -79,6 +91,16 @@ std::vector<std::string> SurfaceProblems(const Env& env) {
                 out.push_back("Native." + cls->name + ": base unregistered(" + detail::Demangle(b.base->type.name()) + ")");
         }
         for (const MemberInfo& m : cls->members) check.Member(*cls, m);
+        for (const std::string& key : cls->patchedAccessors) {
+            const bool setter = !key.empty() && key.back() == '=';
+            const std::string name = setter ? key.substr(0, key.size() - 1) : key;
+            const MemberInfo* m = FindAccessor(*cls, name);
+            if (!m) {
+                out.push_back("Native." + cls->name + ": the patchable accessor \"" + key + "\" names no property");
+            } else if (setter && !m->writable) {
+                out.push_back("Native." + cls->name + ": the patchable setter \"" + key + "\" names a read-only property");
+            }
+        }
     }
     return out;
 }

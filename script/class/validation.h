@@ -9,6 +9,7 @@
 // Each problem names the member and the type, for example
 //   "Native.ResourceManager.Init: parameter 1 is unregistered(engine::LiveComponent)"
 //   "Native.CheckFPS: base unregistered(engine::LiveComponent)"
+//   "Native.Door: the patchable accessor "Lock" names no property"
 #include <string>
 #include <vector>
 

@@ -23,7 +23,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -185,6 +187,22 @@ struct Traits<std::unordered_map<K, V, H, E, A>> {
     static M Get(lua_State* L, int index) { return detail::GetMap<M>(L, index); }
     static bool Is(lua_State* L, int index) { return lua_istable(L, index) || lua_isnil(L, index); }
 };
+
+// A byte view handed to the scripts (an argument of a replacement call): a Lua string. Read
+// back, it views the Lua string, valid while that stays on the stack.
+template <>
+struct Traits<std::span<const std::uint8_t>> {
+    static void Push(lua_State* L, std::span<const std::uint8_t> v) {
+        lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
+    }
+    static std::span<const std::uint8_t> Get(lua_State* L, int index) {
+        const std::string_view s = detail::GetBytes(L, index);
+        return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+    }
+    static bool Is(lua_State* L, int index) { return detail::IsBytes(L, index); }
+};
+template <>
+struct IsValueType<std::span<const std::uint8_t>> : std::true_type {};
 
 template <class T>
 struct Traits<List<T>> {

@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/audio_clip.h"
+#include "engine/assets/bundle_load_operation.h"
 #include "engine/assets/bundle_manifest.h"
 #include "engine/assets/text_asset.h"
 #include "engine/assets/texture2d.h"
@@ -81,6 +82,15 @@ void RegisterBundleManifest(Env& env) {
         .Method("GetAssetBundleHash", [](const M& m, std::string_view bundle) { return m.GetAssetBundleHash(bundle).ToString(); })
         .Method("GetDirectDependencies", &M::GetDirectDependencies)
         .Method("GetAllDependencies", &M::GetAllDependencies);
+}
+
+// A bundle being made over the coming frames (a bundle requester's transfer handle).
+void RegisterBundleLoadOperation(Env& env) {
+    using Op = engine::BundleLoadOperation;
+    Class<Op>(env, "Engine.BundleLoadOperation")
+        .Property("isDone", [](const Op& o) { return o.isDone(); })
+        .Property("progress", [](const Op& o) { return o.progress(); })
+        .Property("assetBundle", &Op::bundle);
 }
 
 }  // namespace script

@@ -28,6 +28,7 @@ void RegisterEngineTypes(Env& env) {
     RegisterAudioClip(env);
     RegisterAssetBundle(env);
     RegisterBundleManifest(env);
+    RegisterBundleLoadOperation(env);
 
     RegisterDownloadHandler(env);
     RegisterDownloadHandlerBuffer(env);

@@ -36,6 +36,7 @@ void RegisterTexture2D(Env& env);
 void RegisterAudioClip(Env& env);
 void RegisterAssetBundle(Env& env);
 void RegisterBundleManifest(Env& env);
+void RegisterBundleLoadOperation(Env& env);
 // engine/web
 void RegisterDownloadHandler(Env& env);
 void RegisterDownloadHandlerBuffer(Env& env);

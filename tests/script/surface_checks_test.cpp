@@ -71,9 +71,12 @@ TEST_F(InheritedMembersTest, AMemberOfAnUnregisteredBaseRunsOnTheRegisteredType)
     Class<Door>(env, "Door")
         .Constructor<>()
         .Method("Open", &DoorBase::Open)
-        .Property("Opened", &DoorBase::Opened);
+        .Property("Opened", &DoorBase::Opened)
+        .Field("opened", &DoorBase::opened);
     Run("d = Native.Door(); d:Open(); d:Open()");
     EXPECT_EQ(Eval<int>("d.Opened"), 2);
+    Run("d.opened = 5");
+    EXPECT_EQ(Eval<int>("d.Opened"), 5);
     EXPECT_THAT(SurfaceProblems(env), IsEmpty());
 }
 

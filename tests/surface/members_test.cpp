@@ -1,0 +1,395 @@
+// Every member the shell's built subsystems give their script-facing and reflection-only types is
+// reachable through Native.reflect, with the kind the scripts use it as. The table is the list of
+// those members; the golden surface file shows the rest of each member (signatures, access).
+#include <gmock/gmock.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "boot/registrars.h"
+#include "script/state/env.h"
+#include "script/state/table.h"
+#include "tests/support/frame_driver.h"
+
+namespace vorne {
+namespace {
+
+struct Member {
+    const char* type;
+    const char* name;  // nullptr for the constructor
+    const char* kind;
+};
+
+constexpr const char* kCtor = "constructor";
+constexpr const char* kMethod = "method";
+constexpr const char* kStatic = "static method";
+constexpr const char* kField = "field";
+constexpr const char* kProperty = "property";
+constexpr const char* kStaticField = "static field";
+constexpr const char* kStaticProperty = "static property";
+constexpr const char* kEnum = "enum";
+
+// clang-format off
+constexpr Member kMembers[] = {
+    // The boot component.
+    {"Main", "Instance", kStaticProperty}, {"Main", "LuaManager", kProperty}, {"Main", "InitVexly", kMethod},
+
+    // The script host and its holders.
+    {"LuaManager", "_luaPath", kField}, {"LuaManager", "_luaEnv", kProperty}, {"LuaManager", "_gTable", kProperty},
+    {"LuaManager", "_textAssetMap", kField},
+    {"LuaManager", "_onUpdate", kField}, {"LuaManager", "_onLateUpdate", kField}, {"LuaManager", "_onFixedUpdate", kField},
+    {"LuaManager", "_onApplicationPause", kField}, {"LuaManager", "_onLevelWasLoaded", kField},
+    {"LuaManager", "_onApplicationQuit", kField}, {"LuaManager", "_onApplicationFocus", kField},
+    {"LuaManager", "_onDestroy", kField},
+    {"LuaManager", "LuaEnv", kProperty}, {"LuaManager", "GTable", kProperty},
+    {"LuaManager", "Init", kMethod}, {"LuaManager", "Update", kMethod}, {"LuaManager", "LateUpdate", kMethod},
+    {"LuaManager", "FixedUpdate", kMethod}, {"LuaManager", "OnApplicationPause", kMethod},
+    {"LuaManager", "OnApplicationFocus", kMethod}, {"LuaManager", "OnLevelWasLoaded", kMethod},
+    {"LuaManager", "OnApplicationQuit", kMethod}, {"LuaManager", "OnDestroy", kMethod},
+    {"LuaManager", "BrocastLuaEvent", kMethod}, {"LuaManager", "AddTextAsset", kMethod},
+    {"LuaManager", "RemoveTextAsset", kMethod}, {"LuaManager", "AddLuaPath", kMethod},
+    {"LuaManager", "RemoveLuaPath", kMethod}, {"LuaManager", "Dispose", kMethod},
+    {"BytesPacker", nullptr, kCtor}, {"BytesPacker", "_bs", kField}, {"BytesPacker", "Length", kProperty},
+    {"BytesPacker", "Init", kMethod}, {"BytesPacker", "Dispose", kMethod},
+    {"Vector2Packer", nullptr, kCtor}, {"Vector2Packer", "_v2", kField},
+
+    // Settings and the address table.
+    {"Define", "platformName", kStaticField}, {"Define", "isEditor", kStaticField}, {"Define", "dataPath", kStaticField},
+    {"Define", "streamingAssetsPath", kStaticField}, {"Define", "persistentAssetsPath", kStaticField},
+    {"Define", "strVersionInfoJson", kStaticField}, {"Define", "isDevelopMode", kStaticField},
+    {"Define", "useLuaAB", kStaticField}, {"Define", "enableSafeArea", kStaticField},
+    {"Define", "packageType", kStaticField}, {"Define", "installVersion", kStaticField},
+    {"Define", "lan", kStaticProperty},
+    {"URLSetting", "START_UP_URL", kStaticProperty}, {"URLSetting", "APP_DOWNLOAD_URL", kStaticField},
+    {"URLSetting", "RES_DOWNLOAD_URL", kStaticField}, {"URLSetting", "LOGIN_URL", kStaticField},
+    {"URLSetting", "REPORT_ERROR_URL", kStaticField}, {"URLSetting", "SERVER_LIST_URL", kStaticField},
+    {"URLSetting", "NOTICE_URL", kStaticField},
+
+    // The buses.
+    {"EventManager", "Regist", kStatic}, {"EventManager", "UnRegist", kStatic}, {"EventManager", "Send", kStatic},
+    {"EventManager", "Dispose", kStatic},
+    {"Messenger", "eventTable", kStaticProperty}, {"Messenger", "permanentMessages", kStaticField},
+    {"Messenger", "messengerHelper", kStaticField},
+    {"Messenger", "AddListener", kStatic}, {"Messenger", "RemoveListener", kStatic}, {"Messenger", "Broadcast", kStatic},
+    {"Messenger", "MarkAsPermanent", kStatic}, {"Messenger", "Cleanup", kStatic},
+    {"Messenger", "RemovedUIMgrOnBroad", kStatic}, {"Messenger", "PrintEventTable", kStatic},
+    {"TimerManager", "Regist", kStatic}, {"TimerManager", "UnRegist", kStatic}, {"TimerManager", "HasTimer", kStatic},
+    {"TimerManager", "GetLeftTime", kStatic}, {"TimerManager", "Update", kStatic},
+
+    // Logging.
+    {"Debugger", "useLog", kStaticField}, {"Debugger", "threadStack", kStaticField},
+    {"Debugger", "Log", kStatic}, {"Debugger", "LogError", kStatic}, {"Debugger", "LogWarning", kStatic},
+    {"Debugger", "LogException", kStatic}, {"Debugger", "LogMemory", kStatic}, {"Debugger", "GetMemory", kStatic},
+    {"Logger", "appVersion", kStaticField}, {"Logger", "resVersion", kStaticField}, {"Logger", "loginUid", kStaticField},
+    {"Logger", "localIP", kStaticField}, {"Logger", "platName", kStaticField}, {"Logger", "sceneName", kStaticField},
+    {"Logger", "DEBUG_BUILD_VER", kStaticField}, {"Logger", "platChannel", kStaticField},
+    {"Logger", "Log", kStatic}, {"Logger", "LogError", kStatic}, {"Logger", "Assert", kStatic},
+    {"Logger", "LogToMainThread", kStatic}, {"Logger", "LogErrorToMainThread", kStatic},
+    {"Logger", "LogStackTrace", kStatic}, {"Logger", "CheckReportError", kStatic},
+    {"Logger", "useMemory", kStaticProperty}, {"Logger", "useTime", kStaticProperty}, {"Logger", "Watch", kStatic},
+    {"LoggerHelper", "Instance", kStaticProperty}, {"LoggerHelper", "Startup", kMethod},
+    {"LoggerHelper", "DestroySelf", kMethod}, {"LoggerHelper", "LogToMainThread", kMethod},
+    {"LoggerHelper", "Dispose", kMethod}, {"LoggerHelper", "CheckReport", kMethod}, {"LoggerHelper", "LOG_TYPE", kEnum},
+
+    // Input polling.
+    {"InputManager", "_touchBeganCallback", kStaticField}, {"InputManager", "_touchEndedCallback", kStaticField},
+    {"InputManager", "_touchCanceledCallback", kStaticField}, {"InputManager", "_touchStationaryCallback", kStaticField},
+    {"InputManager", "_touchMovedCallback", kStaticField},
+    {"InputManager", "_fingerStationaryIdCallbackMap", kStaticField},
+    {"InputManager", "_fingerMovedIdCallbackMap", kStaticField}, {"InputManager", "_touchPacker", kStaticField},
+    {"InputManager", "Init", kStatic}, {"InputManager", "RegistKeyDown", kStatic}, {"InputManager", "RegistKeyUp", kStatic},
+    {"InputManager", "RegistMouseButtonDown", kStatic}, {"InputManager", "RegistMouseButtonUp", kStatic},
+    {"InputManager", "UnRegistKeyDown", kStatic}, {"InputManager", "UnRegistKeyUp", kStatic},
+    {"InputManager", "UnRegistMouseButtonDown", kStatic}, {"InputManager", "UnRegistMouseButtonUp", kStatic},
+    {"InputManager", "SetKeyDownCallback", kStatic}, {"InputManager", "SetKeyUpCallback", kStatic},
+    {"InputManager", "SetMouseDownCallback", kStatic}, {"InputManager", "SetMouseUpCallback", kStatic},
+    {"InputManager", "SetTouchBeganCallback", kStatic}, {"InputManager", "SetTouchEndedCallback", kStatic},
+    {"InputManager", "SetTouchCanceledCallback", kStatic}, {"InputManager", "SetTouchStationaryCallback", kStatic},
+    {"InputManager", "SetTouchMovedCallback", kStatic}, {"InputManager", "GetMousePosXY", kStatic},
+    {"InputManager", "GetTouchPosXY", kStatic}, {"InputManager", "GetVector2Packer", kStatic},
+    {"InputManager", "OnApplicationFocus", kStatic}, {"InputManager", "Update", kStatic},
+
+    // The key/value store.
+    {"UserData", "userDataFile", kStaticField}, {"UserData", "dataDict", kStaticField},
+    {"UserData", "Init", kStatic}, {"UserData", "SetString", kStatic}, {"UserData", "SetInt", kStatic},
+    {"UserData", "SetFloat", kStatic}, {"UserData", "SetBool", kStatic}, {"UserData", "GetString", kStatic},
+    {"UserData", "GetInt", kStatic}, {"UserData", "GetFloat", kStatic}, {"UserData", "GetBool", kStatic},
+    {"UserData", "HasKey", kStatic}, {"UserData", "DeleteKey", kStatic}, {"UserData", "Print", kStatic},
+    {"UserData", "Test", kStatic},
+
+    // The watchdog, the routine hosts and the frame-rate meter.
+    {"LuaFreezingListener", "BeginListening", kStatic}, {"LuaFreezingListener", "EndListening", kStatic},
+    {"TaskManager", "Instance", kStaticProperty},
+    {"TaskManager.TaskState", nullptr, kCtor}, {"TaskManager.TaskState", "coroutine", kProperty},
+    {"TaskManager.TaskState", "callback", kField}, {"TaskManager.TaskState", "running", kField},
+    {"TaskManager.TaskState", "paused", kField}, {"TaskManager.TaskState", "stopped", kField},
+    {"TaskManager.TaskState", "Running", kProperty}, {"TaskManager.TaskState", "Paused", kProperty},
+    {"TaskManager.TaskState", "Start", kMethod}, {"TaskManager.TaskState", "Stop", kMethod},
+    {"TaskManager.TaskState", "Pause", kMethod}, {"TaskManager.TaskState", "Unpause", kMethod},
+    {"CoroutineTool", "Instance", kStaticProperty}, {"CoroutineTool", "Startup", kMethod},
+    {"CoroutineTool", "DestroySelf", kMethod},
+    {"CheckFPS", "Instance", kStaticProperty}, {"CheckFPS", "Destroy", kStatic}, {"CheckFPS", "accum", kField},
+    {"CheckFPS", "frames", kField}, {"CheckFPS", "fps", kField},
+
+    // The value inspector.
+    {"LuaDebugTool", "getUserDataInfo", kStatic},
+    {"LuaValueInfo", nullptr, kCtor}, {"LuaValueInfo", "name", kField}, {"LuaValueInfo", "valueType", kField},
+    {"LuaValueInfo", "valueStr", kField}, {"LuaValueInfo", "isValue", kField},
+
+    // The utilities with script wrappers.
+    {"GameUtility", nullptr, kCtor}, {"GameUtility", "AssetsFolderName", kStaticProperty},
+    {"GameUtility", "FormatToVornePath", kStatic}, {"GameUtility", "FormatToSysFilePath", kStatic},
+    {"GameUtility", "GetPlatform", kStatic}, {"GameUtility", "IsMobile", kStatic}, {"GameUtility", "GetInternet", kStatic},
+    {"GameUtility", "NeverSleep", kStatic}, {"GameUtility", "GetTimeStamp", kStatic},
+    {"GameUtility", "IsPointerOverGameObject", kStatic}, {"GameUtility", "GetPointerOverGameObject", kStatic},
+    {"GameUtility", "FindChildRecursion", kStatic}, {"GameUtility", "FullPathToAssetPath", kStatic},
+    {"GameUtility", "GetFileExtension", kStatic}, {"GameUtility", "GetSpecifyFilesInFolder", kStatic},
+    {"GameUtility", "GetAllFilesInFolder", kStatic}, {"GameUtility", "GetAllDirsInFolder", kStatic},
+    {"GameUtility", "CheckFileAndCreateDirWhenNeeded", kStatic}, {"GameUtility", "CheckDirAndCreateWhenNeeded", kStatic},
+    {"GameUtility", "DeleteDirectory", kStatic}, {"GameUtility", "Appline", kStatic},
+    {"GameUtility", "SafeWriteAllBytes", kStatic}, {"GameUtility", "SafeWriteAllLines", kStatic},
+    {"GameUtility", "SafeWriteAllText", kStatic}, {"GameUtility", "SafeReadAllBytes", kStatic},
+    {"GameUtility", "SafeReadAllLines", kStatic}, {"GameUtility", "SafeReadAllText", kStatic},
+    {"GameUtility", "SafeClearDir", kStatic}, {"GameUtility", "SafeDeleteDir", kStatic},
+    {"GameUtility", "SafeDeleteFile", kStatic}, {"GameUtility", "SafeRenameFile", kStatic},
+    {"GameUtility", "SafeCopyFile", kStatic},
+    {"DataUtils", "CopyBytes", kStatic}, {"DataUtils", "StringToBytes", kStatic}, {"DataUtils", "StringToUTFBytes", kStatic},
+    {"DataUtils", "BytesToString", kStatic}, {"DataUtils", "HttpGetInfo", kStatic},
+    {"DeviceUtils", "GetIPAddress", kStatic}, {"DeviceUtils", "DeviceModel", kStaticProperty},
+    {"DeviceUtils", "DeviceType", kStaticProperty}, {"DeviceUtils", "DeviceUniqueIdentifier", kStaticProperty},
+    {"LuaStaticTools", "RShift", kStatic}, {"LuaStaticTools", "LShift", kStatic}, {"LuaStaticTools", "And", kStatic},
+    {"LuaStaticTools", "Or", kStatic}, {"LuaStaticTools", "Not", kStatic}, {"LuaStaticTools", "OrLShift", kStatic},
+    {"LuaStaticTools", "GetAndroidJavaObject", kStatic}, {"LuaStaticTools", "AndroidSDKCall", kStatic},
+    {"ParticleSystemStop", "LifeTime", kField},
+
+    // Id-keyed web requests and the protection constants.
+    {"ResourceManager", "ENCRYPT_HEAD_COUNT", kStaticProperty}, {"ResourceManager", "ENCRYPT_LEN", kStaticProperty},
+    {"ResourceManager", "KEY", kStaticProperty}, {"ResourceManager", "BS_KEY", kStaticProperty},
+    {"ResourceManager", "BS_VORNEFS", kStaticProperty}, {"ResourceManager", "_gIdx", kStaticField},
+    {"ResourceManager", "_mono", kStaticField}, {"ResourceManager", "_vorneWebRequestMap", kStaticProperty},
+    {"ResourceManager", "_assetBundleCreateRequestMap", kStaticProperty},
+    {"ResourceManager", "Init", kStatic}, {"ResourceManager", "VorneWebRequestGet", kStatic},
+    {"ResourceManager", "VorneWebRequestPost", kStatic}, {"ResourceManager", "VorneWebRequestGetTexture", kStatic},
+    {"ResourceManager", "VorneWebRequestGetAudioClip", kStatic},
+    {"ResourceManager", "VorneWebRequestGetAssetBundle", kStatic},
+    {"ResourceManager", "VorneWebRequestAssetBundleGet", kStatic},
+    {"ResourceManager", "VorneWebRequestGetEncryptedAssetBundle", kStatic},
+    {"ResourceManager", "LoadAssetBundleAsync", kStatic}, {"ResourceManager", "GetVorneWebRequestProgress", kStatic},
+    {"ResourceManager", "GetVorneWebRequestGetDownLoadedBytes", kStatic},
+    {"ResourceManager", "GetAssetBundleProgress", kStatic}, {"ResourceManager", "AbortVorneWebRequest", kStatic},
+
+    // The game-server connection and the binary buffer.
+    {"Connector", nullptr, kCtor}, {"Connector", "SEND_EXCPTION_MASK", kStaticProperty},
+    {"Connector", "RECEIVE_EXCEPTION_MASK", kStaticProperty}, {"Connector", "BS_LEN_COUNT", kStaticProperty},
+    {"Connector", "_receiveCallback", kField}, {"Connector", "_stateChangedCallback", kField},
+    {"Connector", "_exceptionCode", kProperty}, {"Connector", "State", kProperty}, {"Connector", "Init", kMethod},
+    {"Connector", "Connect", kMethod}, {"Connector", "Send", kMethod}, {"Connector", "Close", kMethod},
+    {"Connector", "SocketState", kEnum},
+    {"ByteBuffer", nullptr, kCtor}, {"ByteBuffer", "reader", kProperty}, {"ByteBuffer", "stream", kProperty},
+    {"ByteBuffer", "writer", kProperty}, {"ByteBuffer", "WriteByte", kMethod}, {"ByteBuffer", "WriteShort", kMethod},
+    {"ByteBuffer", "WriteInt", kMethod}, {"ByteBuffer", "WriteLong", kMethod}, {"ByteBuffer", "WriteFloat", kMethod},
+    {"ByteBuffer", "WriteDouble", kMethod}, {"ByteBuffer", "WriteBytes", kMethod}, {"ByteBuffer", "WriteString", kMethod},
+    {"ByteBuffer", "Flush", kMethod}, {"ByteBuffer", "ToBytes", kMethod}, {"ByteBuffer", "ReadByte", kMethod},
+    {"ByteBuffer", "ReadShort", kMethod}, {"ByteBuffer", "ReadInt", kMethod}, {"ByteBuffer", "ReadLong", kMethod},
+    {"ByteBuffer", "ReadFloat", kMethod}, {"ByteBuffer", "ReadDouble", kMethod}, {"ByteBuffer", "ReadBytes", kMethod},
+    {"ByteBuffer", "ReadString", kMethod}, {"ByteBuffer", "Close", kMethod},
+
+    // The path map, the manifest and the scripts' bundle facade.
+    {"AssetBundles.AssetsPathMapping", nullptr, kCtor}, {"AssetBundles.AssetsPathMapping", "PATTREN", kStaticProperty},
+    {"AssetBundles.AssetsPathMapping", "pathLookup", kProperty},
+    {"AssetBundles.AssetsPathMapping", "assetsLookup", kProperty},
+    {"AssetBundles.AssetsPathMapping", "assetbundleLookup", kProperty},
+    {"AssetBundles.AssetsPathMapping", "emptyList", kStaticProperty},
+    {"AssetBundles.AssetsPathMapping", "AssetName", kProperty},
+    {"AssetBundles.AssetsPathMapping", "AssetbundleName", kProperty},
+    {"AssetBundles.AssetsPathMapping", "Initialize", kMethod}, {"AssetBundles.AssetsPathMapping", "MapAssetPath", kMethod},
+    {"AssetBundles.AssetsPathMapping", "GetAllAssetNames", kMethod},
+    {"AssetBundles.AssetsPathMapping", "GetAssetBundleName", kMethod},
+    {"AssetBundles.ResourcesMapItem", "assetbundleName", kField}, {"AssetBundles.ResourcesMapItem", "assetName", kField},
+    {"AssetBundles.Manifest", nullptr, kCtor}, {"AssetBundles.Manifest", "assetName", kStaticProperty},
+    {"AssetBundles.Manifest", "manifest", kField}, {"AssetBundles.Manifest", "manifestBytes", kField},
+    {"AssetBundles.Manifest", "emptyStringArray", kStaticProperty},
+    {"AssetBundles.Manifest", "AssetbundleName", kProperty}, {"AssetBundles.Manifest", "assetbundleManifest", kProperty},
+    {"AssetBundles.Manifest", "Length", kProperty}, {"AssetBundles.Manifest", "LoadFromAssetbundle", kMethod},
+    {"AssetBundles.Manifest", "SaveBytes", kMethod}, {"AssetBundles.Manifest", "SaveToDiskCahce", kMethod},
+    {"AssetBundles.Manifest", "GetAssetBundleHash", kMethod}, {"AssetBundles.Manifest", "GetAllAssetBundleNames", kMethod},
+    {"AssetBundles.Manifest", "GetAllAssetBundlesWithVariant", kMethod},
+    {"AssetBundles.Manifest", "GetAllDependencies", kMethod}, {"AssetBundles.Manifest", "GetDirectDependencies", kMethod},
+    {"AssetBundles.Manifest", "CompareTo", kMethod},
+    {"AssetBundleUtil", "GetAllDependencies", kStatic}, {"AssetBundleUtil", "MapAssetPath", kStatic},
+    {"AssetBundleUtil", "GetAllAssetNames", kStatic}, {"AssetBundleUtil", "GetAB", kStatic},
+    {"AssetBundleUtil", "GetAssetBundleAsset", kStatic}, {"AssetBundleUtil", "IsEditorMode", kStatic},
+    {"AssetBundleUtil", "IsSimulateMode", kStatic}, {"AssetBundleUtil", "LoadAssetAsync", kStatic},
+
+    // The bundle manager.
+    {"AssetBundles.AssetBundleManager", "Instance", kStaticProperty},
+    {"AssetBundles.AssetBundleManager", "Startup", kMethod}, {"AssetBundles.AssetBundleManager", "DestroySelf", kMethod},
+    {"AssetBundles.AssetBundleManager", "MAX_ASSETBUNDLE_CREATE_NUM", kStaticProperty},
+    {"AssetBundles.AssetBundleManager", "ManifestBundleName", kStaticProperty},
+    {"AssetBundles.AssetBundleManager", "curManifest", kProperty},
+    {"AssetBundles.AssetBundleManager", "curAssetsPathMapping", kProperty},
+    {"AssetBundles.AssetBundleManager", "DownloadUrl", kProperty},
+    {"AssetBundles.AssetBundleManager", "IsProsessRunning", kProperty},
+    {"AssetBundles.AssetBundleManager", "manifest", kField},
+    {"AssetBundles.AssetBundleManager", "assetsPathMapping", kField},
+    {"AssetBundles.AssetBundleManager", "Initialize", kMethod}, {"AssetBundles.AssetBundleManager", "Cleanup", kMethod},
+    {"AssetBundles.AssetBundleManager", "LoadAssetAsync", kMethod},
+    {"AssetBundles.AssetBundleManager", "LoadAssetBundleAsync", kMethod},
+    {"AssetBundles.AssetBundleManager", "DownloadWebResourceAsync", kMethod},
+    {"AssetBundles.AssetBundleManager", "MapAssetPath", kMethod},
+    {"AssetBundles.AssetBundleManager", "AddAssetbundleAssetsCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "AddAssetbundleAtlasCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "SetAssetBundleResident", kMethod},
+    {"AssetBundles.AssetBundleManager", "IsAssetBundleResident", kMethod},
+    {"AssetBundles.AssetBundleManager", "IsAssetBundleLoaded", kMethod},
+    {"AssetBundles.AssetBundleManager", "GetAssetBundleCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "GetAssetBundleAsyncCreater", kMethod},
+    {"AssetBundles.AssetBundleManager", "IsAssetLoaded", kMethod},
+    {"AssetBundles.AssetBundleManager", "GetAssetCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "AddAssetCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "UnloadUnusedAssetBundle", kMethod},
+    {"AssetBundles.AssetBundleManager", "UnloadAllUnusedResidentAssetBundles", kMethod},
+    {"AssetBundles.AssetBundleManager", "ClearAssetsCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "ClearAssetsCacheExcludeLua", kMethod},
+    {"AssetBundles.AssetBundleManager", "GetReferenceCount", kMethod},
+    {"AssetBundles.AssetBundleManager", "IncreaseReferenceCount", kMethod},
+    {"AssetBundles.AssetBundleManager", "DecreaseReferenceCount", kMethod},
+    {"AssetBundles.AssetBundleManager", "AddAssetBundleCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "RemoveAssetBundleCache", kMethod},
+    {"AssetBundles.AssetBundleManager", "CreateAssetBundleAsync", kMethod},
+    {"AssetBundles.AssetBundleManager", "UnloadAssetBundle", kMethod},
+
+    // Requesters and loaders (the loader base's members are reached through each class).
+    {"AssetBundles.BaseLoader", "NextStep", kMethod}, {"AssetBundles.BaseLoader", "Current", kProperty},
+    {"AssetBundles.BaseLoader", "Reset", kMethod}, {"AssetBundles.BaseLoader", "isDone", kProperty},
+    {"AssetBundles.BaseLoader", "progress", kProperty},
+    {"AssetBundles.AssetBundleRequester", nullptr, kCtor}, {"AssetBundles.AssetBundleRequester", "Get", kStatic},
+    {"AssetBundles.AssetBundleRequester", "Recycle", kStatic},
+    {"AssetBundles.AssetBundleRequester", "pool", kStaticProperty},
+    {"AssetBundles.AssetBundleRequester", "sequence", kStaticProperty},
+    {"AssetBundles.AssetBundleRequester", "www", kProperty}, {"AssetBundles.AssetBundleRequester", "isOver", kProperty},
+    {"AssetBundles.AssetBundleRequester", "url", kProperty},
+    {"AssetBundles.AssetBundleRequester", "assetbundleName", kField},
+    {"AssetBundles.AssetBundleRequester", "assetbundle", kProperty},
+    {"AssetBundles.AssetBundleRequester", "Sequence", kField}, {"AssetBundles.AssetBundleRequester", "noCache", kField},
+    {"AssetBundles.AssetBundleRequester", "Init", kMethod}, {"AssetBundles.AssetBundleRequester", "Start", kMethod},
+    {"AssetBundles.AssetBundleRequester", "Update", kMethod}, {"AssetBundles.AssetBundleRequester", "IsDone", kMethod},
+    {"AssetBundles.AssetBundleRequester", "Progress", kMethod},
+    {"AssetBundles.AssetBundleRequester", "Dispose", kMethod},
+    {"AssetBundles.VorneWebAssetRequester", nullptr, kCtor}, {"AssetBundles.VorneWebAssetRequester", "Get", kStatic},
+    {"AssetBundles.VorneWebAssetRequester", "Recycle", kStatic},
+    {"AssetBundles.VorneWebAssetRequester", "pool", kStaticProperty},
+    {"AssetBundles.VorneWebAssetRequester", "sequence", kStaticProperty},
+    {"AssetBundles.VorneWebAssetRequester", "www", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "isOver", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "url", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "assetbundle", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "bytes", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "text", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "error", kProperty},
+    {"AssetBundles.VorneWebAssetRequester", "Init", kMethod}, {"AssetBundles.VorneWebAssetRequester", "Start", kMethod},
+    {"AssetBundles.VorneWebAssetRequester", "Update", kMethod},
+    {"AssetBundles.VorneWebAssetRequester", "IsDone", kMethod},
+    {"AssetBundles.VorneWebAssetRequester", "Progress", kMethod},
+    {"AssetBundles.VorneWebAssetRequester", "Dispose", kMethod},
+    {"AssetBundles.WebAssetRequester", nullptr, kCtor}, {"AssetBundles.WebAssetRequester", "Get", kStatic},
+    {"AssetBundles.WebAssetRequester", "Recycle", kStatic},
+    {"AssetBundles.WebAssetRequester", "pool", kStaticProperty},
+    {"AssetBundles.WebAssetRequester", "sequence", kStaticProperty},
+    {"AssetBundles.WebAssetRequester", "www", kProperty}, {"AssetBundles.WebAssetRequester", "isOver", kProperty},
+    {"AssetBundles.WebAssetRequester", "url", kProperty}, {"AssetBundles.WebAssetRequester", "assetbundle", kProperty},
+    {"AssetBundles.WebAssetRequester", "bytes", kProperty}, {"AssetBundles.WebAssetRequester", "text", kProperty},
+    {"AssetBundles.WebAssetRequester", "error", kProperty},
+    {"AssetBundles.WebAssetRequester", "Init", kMethod}, {"AssetBundles.WebAssetRequester", "Start", kMethod},
+    {"AssetBundles.WebAssetRequester", "Update", kMethod}, {"AssetBundles.WebAssetRequester", "IsDone", kMethod},
+    {"AssetBundles.WebAssetRequester", "Progress", kMethod}, {"AssetBundles.WebAssetRequester", "Dispose", kMethod},
+    {"AssetBundles.AssetBundleAsyncLoader", nullptr, kCtor}, {"AssetBundles.AssetBundleAsyncLoader", "Get", kStatic},
+    {"AssetBundles.AssetBundleAsyncLoader", "Recycle", kStatic},
+    {"AssetBundles.AssetBundleAsyncLoader", "pool", kStaticProperty},
+    {"AssetBundles.AssetBundleAsyncLoader", "sequence", kStaticProperty},
+    {"AssetBundles.AssetBundleAsyncLoader", "assetbundleName", kField},
+    {"AssetBundles.AssetBundleAsyncLoader", "assetbundle", kProperty},
+    {"AssetBundles.AssetBundleAsyncLoader", "waitingList", kProperty},
+    {"AssetBundles.AssetBundleAsyncLoader", "waitingCount", kField},
+    {"AssetBundles.AssetBundleAsyncLoader", "isOver", kField},
+    {"AssetBundles.AssetBundleAsyncLoader", "isAtlas", kField},
+    {"AssetBundles.AssetBundleAsyncLoader", "assetType", kProperty},
+    {"AssetBundles.AssetBundleAsyncLoader", "Sequence", kField},
+    {"AssetBundles.AssetBundleAsyncLoader", "Init", kMethod}, {"AssetBundles.AssetBundleAsyncLoader", "Update", kMethod},
+    {"AssetBundles.AssetBundleAsyncLoader", "IsDone", kMethod},
+    {"AssetBundles.AssetBundleAsyncLoader", "Progress", kMethod},
+    {"AssetBundles.AssetBundleAsyncLoader", "Dispose", kMethod},
+    {"AssetBundles.AssetAsyncLoader", nullptr, kCtor}, {"AssetBundles.AssetAsyncLoader", "Get", kStatic},
+    {"AssetBundles.AssetAsyncLoader", "Recycle", kStatic}, {"AssetBundles.AssetAsyncLoader", "pool", kStaticProperty},
+    {"AssetBundles.AssetAsyncLoader", "sequence", kStaticProperty},
+    {"AssetBundles.AssetAsyncLoader", "asset", kProperty}, {"AssetBundles.AssetAsyncLoader", "assets", kProperty},
+    {"AssetBundles.AssetAsyncLoader", "isOver", kField}, {"AssetBundles.AssetAsyncLoader", "isAtlas", kField},
+    {"AssetBundles.AssetAsyncLoader", "assetType", kProperty},
+    {"AssetBundles.AssetAsyncLoader", "assetbundleLoader", kProperty},
+    {"AssetBundles.AssetAsyncLoader", "Sequence", kField}, {"AssetBundles.AssetAsyncLoader", "AssetName", kProperty},
+    {"AssetBundles.AssetAsyncLoader", "Init", kMethod}, {"AssetBundles.AssetAsyncLoader", "Update", kMethod},
+    {"AssetBundles.AssetAsyncLoader", "IsDone", kMethod}, {"AssetBundles.AssetAsyncLoader", "Progress", kMethod},
+    {"AssetBundles.AssetAsyncLoader", "Dispose", kMethod},
+
+    // The HTTP helpers.
+    {"BriselWebRequest", "instance", kStaticProperty}, {"BriselWebRequest", "Instance", kStaticProperty},
+    {"BriselWebRequest", "SendRequest", kStatic}, {"BriselWebRequest", "SendPostRequest", kStatic},
+    {"BriselWebRequest", "StartHttp", kMethod}, {"BriselWebRequest", "StartPostHttp", kMethod},
+    {"HttpInfo", nullptr, kCtor}, {"HttpInfo", "url", kField}, {"HttpInfo", "type", kProperty},
+    {"HttpInfo", "formData", kProperty}, {"HttpInfo", "byteData", kField}, {"HttpInfo", "timeOut", kField},
+    {"HttpInfo", "callbackDel", kProperty}, {"HttpInfo", "HTTP_TYPE", kEnum},
+    {"SimpleHttp", "m_info", kField}, {"SimpleHttp", "m_www", kField}, {"SimpleHttp", "m_during", kField},
+    {"SimpleHttp", "newInstance", kStatic}, {"SimpleHttp", "HttpPost", kStatic}, {"SimpleHttp", "HttpGet", kStatic},
+    {"SimpleHttp", "StartHttp", kMethod},
+    {"DownLoadUtil", "Download", kStatic}, {"DownLoadUtil", "DownloadAssetFileAsync", kStatic},
+};
+// clang-format on
+
+std::string Describe(const Member& m) {
+    return std::string(m.type) + "." + (m.name ? m.name : "(constructor)") + " (" + m.kind + ")";
+}
+
+class MembersTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterShellBindings(env); }
+
+    vorne_test::FrameDriver frames;
+    script::Env env;
+};
+
+// Native.reflect(type, "members") of every listed type, as (name, kind) pairs.
+TEST_F(MembersTest, EveryMemberIsReachableByReflection) {
+    std::set<std::string> types;
+    for (const Member& m : kMembers) types.insert(m.type);
+    std::set<std::tuple<std::string, std::string, std::string>> reflected;
+    for (const std::string& type : types) {
+        env.RunChunk("records = Native.reflect('" + type + "', 'members')", "reflect");
+        const script::Table records = env.Global().Get<script::Table>("records");
+        for (std::size_t i = 1; i <= records.Length(); ++i) {
+            const script::Table r = records.Get<script::Table>(static_cast<int>(i));
+            const std::string kind = r.Get<std::string>("kind");
+            reflected.emplace(type, kind == kCtor ? std::string() : r.Get<std::string>("name"), kind);
+        }
+    }
+    std::vector<std::string> missing;
+    for (const Member& m : kMembers) {
+        if (!reflected.count({m.type, m.name ? m.name : "", m.kind})) missing.push_back(Describe(m));
+    }
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+// A static member or enumeration is a value of its class table, as scripts read it.
+TEST_F(MembersTest, StaticMethodsAndEnumerationsAreValuesOfTheirTypes) {
+    std::vector<std::string> missing;
+    for (const Member& m : kMembers) {
+        if (m.kind != std::string(kStatic) && m.kind != std::string(kEnum)) continue;
+        env.RunChunk(std::string("found = Native.") + m.type + "." + m.name + " ~= nil", "reach");
+        if (!env.Global().Get<bool>("found")) missing.push_back(Describe(m));
+    }
+    EXPECT_THAT(missing, ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace vorne
