@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "script/class/class_info.h"
 #include "script/convert/stack.h"
+#include "script/convert/value_text.h"
 
 namespace vorne {
 
@@ -27,30 +28,6 @@ std::string TypeName(lua_State* L, int index) {
             }
             return "userdata";
         default: return "nil";
-    }
-}
-
-// The value's text form: texts as they are, booleans "True"/"False", numbers in plain decimal,
-// anything else as tostring gives it.
-std::string TextOf(lua_State* L, int index) {
-    index = lua_absindex(L, index);
-    switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "True" : "False";
-        case LUA_TNUMBER:
-            if (lua_isinteger(L, index)) return engine::ToText(static_cast<long long>(lua_tointeger(L, index)));
-            return engine::ToText(static_cast<double>(lua_tonumber(L, index)));
-        case LUA_TSTRING: {
-            std::size_t n = 0;
-            const char* s = lua_tolstring(L, index, &n);
-            return std::string(s, n);
-        }
-        default: {
-            std::size_t n = 0;
-            const char* s = luaL_tolstring(L, index, &n);
-            std::string out(s, n);
-            lua_pop(L, 1);
-            return out;
-        }
     }
 }
 
@@ -99,7 +76,7 @@ int LuaDebugTool::getUserDataInfo(lua_State* L) {
         for (lua_Integer i = 1; i <= n; ++i) {
             lua_rawgeti(L, obj, i);
             if (lua_isnil(L, -1)) return luaL_error(L, "element [%d] is null", static_cast<int>(i - 1));
-            LuaValueInfo info{"[" + engine::ToText(static_cast<long long>(i - 1)) + "]", "string", TextOf(L, -1), true};
+            LuaValueInfo info{"[" + engine::ToText(static_cast<long long>(i - 1)) + "]", "string", script::ValueText(L, -1, script::NilText::Word), true};
             lua_pop(L, 1);
             Append(L, list, std::move(info));
         }
@@ -126,7 +103,7 @@ int LuaDebugTool::getUserDataInfo(lua_State* L) {
             lua_pushinteger(L, i);
             lua_call(L, 2, 1);
             if (lua_isnil(L, -1)) return luaL_error(L, "item [%d] is null", i);
-            LuaValueInfo info{"[" + engine::ToText(i) + "]", TypeName(L, -1), TextOf(L, -1), false};
+            LuaValueInfo info{"[" + engine::ToText(i) + "]", TypeName(L, -1), script::ValueText(L, -1, script::NilText::Word), false};
             info.isValue = checkIsValue(info.valueType);
             lua_pop(L, 1);
             Append(L, list, std::move(info));
@@ -160,7 +137,7 @@ int LuaDebugTool::getUserDataInfo(lua_State* L) {
                 info.isValue = false;
             } else {
                 info.valueType = TypeName(L, -1);
-                info.valueStr = TextOf(L, -1);
+                info.valueStr = script::ValueText(L, -1, script::NilText::Word);
                 info.isValue = checkIsValue(info.valueType);
             }
             lua_pop(L, 1);

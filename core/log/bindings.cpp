@@ -14,6 +14,7 @@
 #include "engine/base/exception.h"
 #include "engine/base/format.h"
 #include "script/class/class_builder.h"
+#include "script/convert/value_text.h"
 
 namespace vorne {
 
@@ -52,41 +53,6 @@ std::string ScriptStack(lua_State* L) {
     return stack;
 }
 
-// A script value's text form, as the log formats write values: nil as nothing, booleans as
-// "True" and "False", numbers in plain decimal, anything else as tostring gives it.
-int ToStringOnStack(lua_State* L) {
-    luaL_tolstring(L, 1, nullptr);
-    return 1;
-}
-
-std::string TextForm(lua_State* L, int index) {
-    switch (lua_type(L, index)) {
-        case LUA_TNIL: return {};
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? "True" : "False";
-        case LUA_TNUMBER:
-            if (lua_isinteger(L, index)) return engine::ToText(static_cast<long long>(lua_tointeger(L, index)));
-            return engine::ToText(static_cast<double>(lua_tonumber(L, index)));
-        case LUA_TSTRING: {
-            std::size_t n = 0;
-            const char* p = lua_tolstring(L, index, &n);
-            return std::string(p, n);
-        }
-        default: {
-            // A __tostring that raises must not unwind through this C++ frame.
-            index = lua_absindex(L, index);
-            lua_pushcfunction(L, &ToStringOnStack);
-            lua_pushvalue(L, index);
-            const bool ok = lua_pcall(L, 1, 1, 0) == LUA_OK;
-            std::size_t n = 0;
-            const char* p = lua_tolstring(L, -1, &n);
-            std::string text = p ? std::string(p, n) : std::string();
-            lua_pop(L, 1);
-            if (!ok) throw script::ConversionError("a value whose text form fails: " + text);
-            return text;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace vorne
 
@@ -101,7 +67,7 @@ struct Traits<vorne::LogArgument> {
     static vorne::LogArgument Get(lua_State* L, int index) {
         if (lua_type(L, index) == LUA_TNONE) detail::ThrowExpected(L, index, "a value");
         vorne::LogArgument a;
-        a.text = vorne::TextForm(L, index);
+        a.text = script::ValueText(L, index);
         a.isText = lua_type(L, index) == LUA_TSTRING;
         if (lua_type(L, index) == LUA_TTABLE && !lua_getmetatable(L, index)) {
             index = lua_absindex(L, index);
@@ -110,7 +76,7 @@ struct Traits<vorne::LogArgument> {
             for (lua_Integer i = 1; i <= n; ++i) {
                 lua_rawgeti(L, index, i);
                 detail::PopOnExit pop{L};
-                a.elements->push_back(vorne::TextForm(L, -1));
+                a.elements->push_back(script::ValueText(L, -1));
             }
         } else if (lua_type(L, index) == LUA_TTABLE) {
             lua_pop(L, 1);  // the metatable
