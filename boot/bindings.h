@@ -7,5 +7,7 @@ class Env;
 namespace vorne {
 
 void RegisterMain(script::Env& env);  // Native.Main (reached by name only)
+void RegisterFileError(script::Env& env);  // Native.FileError
+void RegisterLuaHelper(script::Env& env);  // Native.LuaHelper
 
 }  // namespace vorne

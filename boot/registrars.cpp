@@ -83,6 +83,8 @@ constexpr Registrar kRegistrars[] = {
     RegisterByteBuffer,
     // boot
     RegisterMain,
+    RegisterFileError,
+    RegisterLuaHelper,
 };
 
 }  // namespace

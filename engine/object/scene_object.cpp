@@ -161,6 +161,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
         if (siblings) std::replace(siblings->begin(), siblings->end(), old, t);
         old->parent_ = nullptr;
         transform_ = t;
+        // Derived kinds re-derive their own values from the carried placement.
+        t->Changed();
         std::unique_ptr<Component> previous = std::move(components_[0]);
         components_[0] = std::move(component);
         World::ClearHandleOf(previous.get());

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct Scene;
 
 namespace detail {
 class World;
+}
+
+// Originals to copies, for RetargetCopiedReferences.
+using CopyMap = std::unordered_map<const Object*, Object*>;
+
+// The copy of `ref`'s object when it was copied too; `ref` itself otherwise.
+template <class T>
+Ref<T> Retarget(const CopyMap& copies, const Ref<T>& ref) {
+    T* original = ref.get();
+    if (!original) return ref;
+    auto it = copies.find(original);
+    return it == copies.end() ? ref : Ref<T>(static_cast<T*>(it->second));
 }
 
 class Component : public Object {
@@ -53,6 +66,10 @@ public:
     // null when the kind cannot be copied (Instantiate then skips it and logs a line).
     // Derive from Cloneable<> to get it from the copy constructor.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // After Instantiate built the whole copy, before the copies' OnCreated: `copies` maps every
+    // original object and component of the copied subtree to its copy, so a copy whose
+    // references point inside the subtree can point them at the copies (see Retarget).
+    virtual void RetargetCopiedReferences(const CopyMap& /*copies*/) {}
 
 protected:
     // Copies the component's own data; the copy belongs to no object until attached.

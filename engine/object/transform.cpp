@@ -144,6 +144,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         return;
     }
     World& w = World::Get();
+    Transform* oldParent = parent_;
+    OnParentChanging();
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = worldScale();
@@ -184,6 +186,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         }
     }
     Changed();
+    OnParentChanged(oldParent, keepWorldPlacement);
     w.RefreshActive(go);
     w.FlushIfIdle();
 }
@@ -227,6 +230,7 @@ void Transform::set_siblingIndex(int index) {
     int clamped = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + clamped, this);
     Changed();
+    OnSiblingOrderChanged();
 }
 
 void Transform::MoveToBack() {

@@ -96,6 +96,14 @@ protected:
     Transform(const Transform& other);
     // Called after every placement change of this transform (not of its parents).
     virtual void OnPlacementChanged() {}
+    // Hierarchy notices for derived kinds (a UI rect transform re-lays out its parents on them):
+    // after the parent changed (also when an instantiated copy is put under a parent, with
+    // oldParent null; keptWorld tells whether the world placement or the local values were
+    // kept), after the sibling order changed, after activeInTree flipped.
+    virtual void OnParentChanging() {}
+    virtual void OnParentChanged(Transform* /*oldParent*/, bool /*keptWorld*/) {}
+    virtual void OnSiblingOrderChanged() {}
+    virtual void OnActiveInTreeChanged() {}
 
 private:
     friend class SceneObject;

@@ -125,6 +125,10 @@ namespace {
 void CollectActivity(SceneObject* go, bool parentActive, std::vector<Ref<LiveComponent>>& changed, bool force);
 }
 
+void World::NotifyActiveChanged(SceneObject* go) {
+    if (go->transform_) go->transform_->OnActiveInTreeChanged();
+}
+
 void World::RefreshActive(SceneObject* go) {
     if (!go || go->IsDestroyed()) return;
     Transform* parent = go->transform()->parent();
@@ -139,6 +143,7 @@ void CollectActivity(SceneObject* go, bool parentActive, std::vector<Ref<LiveCom
     bool now = go->activeOwn() && parentActive;
     if (now == go->activeInTree() && !force) return;
     World::SetActiveFlag(go, now);
+    World::NotifyActiveChanged(go);
     for (std::size_t i = 0; i < go->componentCount(); ++i)
         if (auto* b = dynamic_cast<LiveComponent*>(go->ComponentAt(i))) changed.emplace_back(b);
     for (Transform* child : go->transform()->children()) CollectActivity(child->sceneObject(), now, changed, false);
@@ -251,6 +256,40 @@ SceneObject* World::Instantiate(SceneObject* original, Transform* parent, bool k
         return raw;
     };
     SceneObject* root = copy(copy, original, parent);
+    // References between the copied components follow the copy: originals map to their copies.
+    CopyMap map;
+    {
+        std::size_t k = 0;
+        std::vector<const SceneObject*> stack{original};
+        std::vector<const SceneObject*> sources;
+        while (!stack.empty()) {
+            const SceneObject* s = stack.back();
+            stack.pop_back();
+            sources.push_back(s);
+            const auto& kids = s->transform_->children_;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                if (!(*it)->scene_object_->destroying_) stack.push_back((*it)->scene_object_);
+        }
+        // `made` is in the same depth-first pre-order as `sources`.
+        for (const SceneObject* s : sources) {
+            if (k >= made.size()) break;
+            SceneObject* c = made[k++];
+            map[s] = c;
+            map[s->transform_] = c->transform_;
+            std::size_t j = 1;
+            for (std::size_t i = 1; i < s->components_.size() && j < c->components_.size(); ++i) {
+                // Components that could not be copied were skipped: match by the copy's kind.
+                const Component* oc = s->components_[i].get();
+                Component* cc = c->components_[j].get();
+                if (typeid(*oc) != typeid(*cc)) continue;
+                map[oc] = cc;
+                ++j;
+            }
+        }
+    }
+    for (SceneObject* g : made)
+        for (auto& c : g->components_) c->RetargetCopiedReferences(map);
+    if (parent) root->transform_->OnParentChanged(nullptr, keepWorldPlacement);
     root->set_name(original->name() + " copy");
     Transform* rt = root->transform_;
     Transform* ot = original->transform_;

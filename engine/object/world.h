@@ -81,6 +81,7 @@ public:
     static bool Live(const LiveComponent* b) noexcept { return b->live_; }
     static void ClearHandleOf(Object* object) { object->ClearHandle(); }
     static void SetActiveFlag(SceneObject* go, bool value) { go->active_in_tree_ = value; }
+    static void NotifyActiveChanged(SceneObject* go);
 
     // Scenes.
     SceneData* FindScene(int handle);

@@ -61,6 +61,7 @@ Player::Player() {
 
 Player::~Player() {
     detail::World::Get().Reset();
+    RunHooks(Phase::Shutdown);
     detail::RoutineScheduler::Clear();
     MainThread::Clear();
     Input::Reset();

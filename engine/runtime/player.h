@@ -5,7 +5,7 @@
 //   3. Start of components enabled since the last frame;
 //   4. Update of enabled components, in creation order;
 //   5. routines waiting for the next frame, for time or for an operation; then the main-thread queue;
-//   6. the Animation hooks (animators, timelines);
+//   6. the Animation hooks (animators, timelines, tweens, skeletons);
 //   7. LateUpdate;
 //   8. the UILayout hooks, then the UIGraphic hooks (mesh rebuild with modifiers);
 //   9. the Render hooks (cameras and pipeline passes are recorded);
@@ -26,7 +26,9 @@ namespace engine {
 
 class LiveComponent;
 
-enum class Phase { Physics, Animation, UILayout, UIGraphic, Render };
+// Shutdown hooks run when a player ends, after its scene objects are destroyed: facilities that
+// keep state outside the scene (running tweens) drop it there.
+enum class Phase { Physics, Animation, UILayout, UIGraphic, Render, Shutdown };
 
 class Player {
 public:

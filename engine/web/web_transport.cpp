@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +38,8 @@ void TransferChannel::PushResponse(long code, std::optional<std::uint64_t> lengt
     events_.push_back(std::move(e));
 }
 
-bool TransferChannel::PushData(const std::uint8_t* data, std::size_t size) {
-    if (aborted()) return false;
-    std::lock_guard lock(mutex_);
+bool TransferChannel::Admit(std::size_t size) {
     if (done_ || !limit_error_.empty()) return false;
-    if (size == 0) return true;
     const std::uint64_t total = received_.load(std::memory_order_relaxed);
     const std::uint64_t limit = announced_ ? *announced_ : cap_;
     if (size > limit - std::min(limit, total)) {
@@ -49,11 +47,33 @@ bool TransferChannel::PushData(const std::uint8_t* data, std::size_t size) {
                                   : Format("download exceeds the limit of {0} bytes", cap_);
         return false;
     }
+    return true;
+}
+
+bool TransferChannel::PushData(const std::uint8_t* data, std::size_t size) {
+    if (aborted()) return false;
+    std::lock_guard lock(mutex_);
+    if (!Admit(size)) return false;
+    if (size == 0) return true;
     TransferEvent e;
     e.kind = TransferEvent::Kind::Data;
     e.data.assign(data, data + size);
     events_.push_back(std::move(e));
-    received_.store(total + size, std::memory_order_release);
+    received_.store(received_.load(std::memory_order_relaxed) + size, std::memory_order_release);
+    return true;
+}
+
+bool TransferChannel::PushData(std::vector<std::uint8_t>&& data) {
+    if (aborted()) return false;
+    std::lock_guard lock(mutex_);
+    const std::size_t size = data.size();
+    if (!Admit(size)) return false;
+    if (size == 0) return true;
+    TransferEvent e;
+    e.kind = TransferEvent::Kind::Data;
+    e.data = std::move(data);
+    events_.push_back(std::move(e));
+    received_.store(received_.load(std::memory_order_relaxed) + size, std::memory_order_release);
     return true;
 }
 
@@ -106,25 +126,79 @@ namespace {
 
 // ---- file reads ------------------------------------------------------------------------
 //
-// Each read runs on a thread of its own, so a large or slow read never holds up another (the
-// driver bundle included), and nothing joins those threads: quitting never waits for a read.
-// A read touches only its channel and the counter below, both of which outlive it.
+// Reads are queued to a few long-lived reader threads: starting a thread for each read cost
+// more than reading a small bundle, and the bundle road reads hundreds of them. Only regular
+// files reach the queue (checked before queueing, and again on the open, which never waits), so
+// no read can park a reader on a pipe or a device; up to kReaders reads run at once, so one
+// large read (the driver bundle) never holds up the rest. Nothing joins the readers: quitting
+// never waits for a read. A read touches only its channel and the pool, both of which outlive it.
+
+// At most this many readers: one for each of a few large reads at once, so the reads queued
+// behind them are not held up.
+constexpr std::size_t kReaders = 4;
+
+// Readers kept busy side by side for throughput: one per processor this process may run on
+// besides the main thread's, at most kReaders. On a machine with two, a single reader takes
+// the reads one after the other, which beats readers taking turns on one processor.
+std::size_t ParallelReaders() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    long cpus = 0;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
+    if (cpus <= 0) cpus = static_cast<long>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp<std::size_t>(static_cast<std::size_t>(cpus) - 1, 1, kReaders);
+}
+
+struct FileRead {
+    std::string path;
+    std::shared_ptr<TransferChannel> channel;
+};
 
 struct FileReads {
     std::mutex mutex;
-    std::condition_variable idle;
-    std::size_t inFlight = 0;
+    std::condition_variable idle;  // inFlight came down to zero
+    std::condition_variable work;  // a sleeping reader is called
+    std::deque<FileRead> queue;
+    std::size_t inFlight = 0;      // queued or being read
+    std::size_t readers = 0;       // reader threads started
+    std::size_t sleeping = 0;      // readers waiting for a call
+    std::size_t calls = 0;         // calls not yet answered by a sleeping reader
+    std::size_t ready = 0;         // readers called or started that have not taken a read yet
+    const std::size_t parallel = ParallelReaders();
 };
 
 FileReads& Reads() {
-    static auto* reads = new FileReads();  // never destroyed: a read may end after static teardown
+    static auto* reads = new FileReads();  // never destroyed: a reader may run after static teardown
     return *reads;
 }
 
-void ReadEnded() {
-    FileReads& r = Reads();
-    std::lock_guard lock(r.mutex);
-    if (--r.inFlight == 0) r.idle.notify_all();
+void ReaderLoop(FileReads& r);
+
+// Under the lock: makes sure a reader is on its way to the queued reads. One on its way is
+// enough; it calls the next when it takes its read, so the thread that queues a read rarely pays
+// for waking one (a wake costs more than reading a small file). Beyond `parallel` busy readers,
+// only a long read (relief) calls another, so what is queued behind it is not held up. True when
+// the caller must notify `work` once it has let go of the lock.
+bool CallReader(FileReads& r, bool relief) {
+    if (r.queue.empty() || r.ready > 0) return false;
+    const std::size_t asleep = r.sleeping - r.calls;
+    const std::size_t busy = r.readers - asleep - r.ready;
+    if (!relief && busy >= r.parallel) return false;
+    if (asleep > 0) {
+        ++r.calls;
+        ++r.ready;
+        return true;
+    }
+    if (r.readers < kReaders) {
+        try {
+            std::thread([&r] { ReaderLoop(r); }).detach();
+            ++r.readers;
+            ++r.ready;
+        } catch (const std::system_error&) {
+            // The readers already running take the read; with none the caller fails it.
+        }
+    }
+    return false;
 }
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
@@ -137,13 +211,30 @@ struct FileDescriptor {
     }
 };
 
-void ReadFile(const std::string& path, TransferChannel& ch) {
+// The error for anything that is not a regular file, or nothing.
+std::optional<std::string> NotARegularFile(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return Format("Cannot read file: {0} (it is a folder)", path);
+    if (!S_ISREG(st.st_mode)) return Format("Cannot read file: {0} (not a regular file)", path);
+    return std::nullopt;
+}
+
+// A long read lets the reads queued behind it have a reader of their own.
+void MakeWay(FileReads& r) {
+    bool call = false;
+    {
+        std::lock_guard lock(r.mutex);
+        call = CallReader(r, true);
+    }
+    if (call) r.work.notify_one();
+}
+
+void ReadFile(const std::string& path, TransferChannel& ch, FileReads& r) {
     if (ch.aborted()) {
         ch.PushDone(TransferOutcome::ConnectionError, "Request aborted");
         return;
     }
-    // Opened without waiting, then checked: only regular files are read. A pipe or a device
-    // could block the open or never end, so anything else fails at once.
+    // Opened without waiting, then checked again: the path may have been replaced since it was
+    // queued, and a pipe or a device could block the open or never end.
     FileDescriptor f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (f.fd < 0) {
@@ -155,50 +246,109 @@ void ReadFile(const std::string& path, TransferChannel& ch) {
         ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
         return;
     }
-    if (S_ISDIR(st.st_mode)) {
-        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} (it is a folder)", path));
-        return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} (not a regular file)", path));
+    if (auto why = NotARegularFile(path, st)) {
+        ch.PushDone(TransferOutcome::ConnectionError, std::move(*why));
         return;
     }
     const std::uint64_t length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     ch.PushResponse(0, length);
-    std::vector<std::uint8_t> buf(static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(length, 1), 64 * 1024)));
+    // Each piece is read into a buffer of its own that the channel takes over, so the bytes are
+    // copied once on their way to the request, not twice.
+    constexpr std::uint64_t kPiece = 1024 * 1024;
     std::uint64_t left = length;
-    while (left > 0) {
+    bool atEnd = false;
+    while (left > 0 && !atEnd) {
         if (ch.aborted()) break;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
-        const ssize_t n = ::read(f.fd, buf.data(), want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
-            return;
+        std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min(left, kPiece)));
+        std::size_t got = 0;
+        while (got < piece.size()) {
+            const ssize_t n = ::read(f.fd, piece.data() + got, piece.size() - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ch.PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
+                return;
+            }
+            if (n == 0) {
+                atEnd = true;  // the file shrank: the channel reports the missing bytes
+                break;
+            }
+            got += static_cast<std::size_t>(n);
         }
-        if (n == 0) break;  // the file shrank: the channel reports the missing bytes
-        if (!ch.PushData(buf.data(), static_cast<std::size_t>(n))) break;
-        left -= static_cast<std::uint64_t>(n);
+        if (got == 0) break;
+        piece.resize(got);
+        if (!ch.PushData(std::move(piece))) break;
+        left -= got;
+        if (left > 0) MakeWay(r);
     }
     if (ch.aborted()) ch.PushDone(TransferOutcome::ConnectionError, "Request aborted");
     else ch.PushDone(TransferOutcome::Ok, {});
 }
 
+void ReaderLoop(FileReads& r) {
+    std::unique_lock lock(r.mutex);
+    bool ready = true;  // started as a reader on its way
+    for (;;) {
+        if (r.queue.empty()) {
+            if (ready) --r.ready;
+            ++r.sleeping;
+            r.work.wait(lock, [&] { return r.calls > 0; });
+            --r.calls;
+            --r.sleeping;
+            ready = true;
+            continue;
+        }
+        FileRead read = std::move(r.queue.front());
+        r.queue.pop_front();
+        if (ready) --r.ready;
+        ready = false;
+        const bool call = CallReader(r, false);
+        lock.unlock();
+        if (call) r.work.notify_one();
+        ReadFile(read.path, *read.channel, r);
+        read.channel.reset();
+        lock.lock();
+        if (--r.inFlight == 0) r.idle.notify_all();
+    }
+}
+
 void StartFileRead(std::string path, std::shared_ptr<TransferChannel> ch) {
+    if (ch->aborted()) {
+        ch->PushDone(TransferOutcome::ConnectionError, "Request aborted");
+        return;
+    }
+    // Checked before queueing (stat never waits on a pipe), so what cannot be read fails at once
+    // and never takes a reader's turn.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        ch->PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, ErrnoText(errno)));
+        return;
+    }
+    if (auto why = NotARegularFile(path, st)) {
+        ch->PushDone(TransferOutcome::ConnectionError, std::move(*why));
+        return;
+    }
+    FileReads& r = Reads();
+    bool call = false;
+    std::optional<FileRead> unread;
     {
-        FileReads& r = Reads();
         std::lock_guard lock(r.mutex);
         ++r.inFlight;
+        r.queue.push_back(FileRead{std::move(path), std::move(ch)});
+        call = CallReader(r, false);
+        if (r.readers == 0) {
+            // Not even one reader could be started (so nothing else is queued): the read fails
+            // rather than waiting forever.
+            unread = std::move(r.queue.back());
+            r.queue.pop_back();
+            if (--r.inFlight == 0) r.idle.notify_all();
+        }
     }
-    try {
-        std::thread([path, ch] {
-            ReadFile(path, *ch);
-            ReadEnded();
-        }).detach();
-    } catch (const std::system_error& e) {
-        ch->PushDone(TransferOutcome::ConnectionError, Format("Cannot read file: {0} ({1})", path, e.what()));
-        ReadEnded();
+    if (unread) {
+        unread->channel->PushDone(TransferOutcome::ConnectionError,
+                                  Format("Cannot read file: {0} (no reader thread)", unread->path));
+        return;
     }
+    if (call) r.work.notify_one();
 }
 
 // ---- http(s) through one libcurl multi loop ---------------------------------------------

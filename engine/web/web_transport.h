@@ -5,8 +5,9 @@
 //
 // Addresses: "http://" and "https://" go to libcurl (only those two schemes, redirects included);
 // "file://" + path and anything without a scheme ("/data/x.ab") are file reads. Only regular
-// files are read: a folder, a pipe or a device fails at once with an error that says so. Each
-// read has a thread of its own and stops at an abort; nothing waits for reads at exit.
+// files are read: a folder, a pipe or a device fails at once with an error that says so. Reads
+// are queued to a few long-lived reader threads, several run at once, each stops at an abort;
+// nothing waits for reads at exit.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     // transfer must stop (aborted or over a limit); PushDone once at the end.
     void PushResponse(long code, std::optional<std::uint64_t> length);
     bool PushData(const std::uint8_t* data, std::size_t size);
+    // The same, taking the bytes over instead of copying them.
+    bool PushData(std::vector<std::uint8_t>&& data);
     void PushDone(TransferOutcome outcome, std::string error);
     bool aborted() const { return aborted_.load(std::memory_order_acquire); }
     bool finished() const;
@@ -60,6 +63,9 @@ public:
     std::uint64_t received() const { return received_.load(std::memory_order_acquire); }
 
 private:
+    // Under the lock: false (recording why, for PushDone) when `size` more bytes break a rule.
+    bool Admit(std::size_t size);
+
     mutable std::mutex mutex_;
     std::vector<TransferEvent> events_;
     std::uint64_t cap_;

@@ -160,7 +160,13 @@ int RefuseAssignment(lua_State* L, const std::string& type, const char* key, con
                       type.c_str(), key, what, type.c_str(), key);
 }
 
+// The instances' __index; upvalue 1 is the type's methods table. Finding one of the type's own
+// methods, the common case, is a single read of that table; nothing there is dereferenced, so
+// the object is checked only on the way to everything else (fields, properties, bases).
 int ObjIndex(lua_State* L) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+    lua_pop(L, 1);
     const Box* box = SelfBox(L);
     if (lua_type(L, 2) != LUA_TSTRING) return 0;
     const Accessor* acc = nullptr;
@@ -517,7 +523,7 @@ ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_vi
     lua_createtable(L, 0, 8);
     lua_pushboolean(L, 1);
     lua_rawsetp(L, -2, &kBoxMarker);
-    lua_pushlightuserdata(L, &cls);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods);
     lua_pushcclosure(L, &ObjIndex, 1);
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, &ObjNewIndex);
@@ -530,6 +536,7 @@ ClassInfo& BeginClass(Env& env, int typeId, std::type_index type, std::string_vi
     lua_setfield(L, -2, "__eq");
     lua_pushstring(L, cls.name.c_str());
     lua_setfield(L, -2, "__name");
+    cls.metatableAddress = lua_topointer(L, -1);
     cls.metatable = luaL_ref(L, LUA_REGISTRYINDEX);
 
     // Class table Native.<name>, reusing a table made earlier for a nested type.

@@ -129,6 +129,7 @@ struct ClassInfo {
 
     // Registry references of the type's Lua tables.
     int metatable = LUA_NOREF;   // instance metatable
+    const void* metatableAddress = nullptr;  // the same, to tell our boxes of this type cheaply
     int classTable = LUA_NOREF;  // Native.<name>
     int methods = LUA_NOREF;     // name -> closure
     int accessors = LUA_NOREF;   // name -> light userdata Accessor

@@ -188,7 +188,7 @@ struct Invoker<F, Self, Ret, TypeList<P...>> {
 
     static constexpr std::array<int, N> kOffsets = []<std::size_t... I>(std::index_sequence<I...>) {
         std::array<int, N> a{};
-        int offset = 0;
+        [[maybe_unused]] int offset = 0;  // unread for a callable without parameters
         ((a[I] = offset, offset += ParamAt<I>::kConsumes), ...);
         return a;
     }(Seq{});

@@ -202,8 +202,19 @@ Box* PushPatchArgument(lua_State* L, const A& a) {
 template <class T>
 T* GetPointer(lua_State* L, int index) {
     using U = std::remove_cv_t<T>;
-    if (lua_isnoneornil(L, index)) return nullptr;
+    const int type = lua_type(L, index);
+    if (type == LUA_TNIL || type == LUA_TNONE) return nullptr;
     ClassInfo* target = ClassOf<U>(L);
+    // The common case first: a box of exactly this type (its metatable is the type's, which
+    // costs no lookup) holding a plain pointer that needs no further check.
+    if (type == LUA_TUSERDATA && lua_getmetatable(L, index)) {
+        const bool own = lua_topointer(L, -1) == target->metatableAddress;
+        lua_pop(L, 1);
+        if (own) {
+            const Box* box = static_cast<const Box*>(lua_touserdata(L, index));
+            if (box->kind != BoxKind::Engine && box->ptr && !box->parent) return static_cast<U*>(box->ptr);
+        }
+    }
     Box* box = ToBox(L, index);
     if (!box) ThrowExpected(L, index, target->name);
     void* p = Resolve(box, target);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
+#include "engine/assets/asset_store.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/bundle_load_operation.h"
 #include "engine/assets/bundle_manifest.h"
@@ -28,8 +29,11 @@ void RegisterTextAsset(Env& env) {
 void RegisterTexture2D(Env& env) {
     Class<engine::Texture2D>(env, "Engine.Texture2D")
         .Base<engine::Object>()
+        // A new all-zero RGBA texture, owned by the asset store like downloaded ones.
+        .Constructor([](int width, int height) { return engine::AssetStore::Create<engine::Texture2D>(width, height); })
         .Property("width", &engine::Texture2D::width)
-        .Property("height", &engine::Texture2D::height);
+        .Property("height", &engine::Texture2D::height)
+        .Property("isReadable", &engine::Texture2D::isReadable);
 }
 
 void RegisterAudioClip(Env& env) {

@@ -22,7 +22,7 @@ int ScriptLog(lua_State* L) {
 
 }  // namespace
 
-void RegisterDebug(Env& env) {
+void RegisterEngineLog(Env& env) {
     Class<LogApi>(env, "Engine.Log")
         .StaticMethod("Info", &ScriptLog<engine::LogLevel::Info>)
         .StaticMethod("Warning", &ScriptLog<engine::LogLevel::Warning>)

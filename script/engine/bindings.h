@@ -4,15 +4,69 @@
 // Every script::Env runs RegisterEngineTypes in its constructor, so every environment (the
 // shell's, a test's, a tool's) has the engine surface; the shell's registrar list
 // (boot/registrars.cpp) adds the shell's types on top. Registration order does not matter.
+#include <type_traits>
+
+#include "engine/math/bounds.h"
+#include "engine/math/ray.h"
+#include "engine/object/scene_object.h"
+#include "script/class/class_info.h"
+#include "script/class/signature.h"
+#include "script/convert/stack.h"
+
 namespace script {
 
 class Env;
+
+// Boxes and rays reach the scripts as copies, like the vectors they are made of (registered with
+// the render types, whose members hand them out).
+template <>
+struct IsValueType<engine::Bounds> : std::true_type {};
+template <>
+struct IsValueType<engine::Ray> : std::true_type {};
+
+// A component kind as the scripts name it: the type object of a registered component type, as in
+// go:AddComponent(Native.Engine.Camera). Anything but such a type object is a conversion error.
+struct ComponentType {
+    const detail::ClassInfo* cls = nullptr;
+};
+
+template <>
+struct IsValueType<ComponentType> : std::true_type {};
+
+template <>
+struct Traits<ComponentType> {
+    static void Push(lua_State* L, const ComponentType& t);
+    static ComponentType Get(lua_State* L, int index);
+    static bool Is(lua_State* L, int index);
+};
+
+template <>
+struct TypeRefOf<ComponentType> {
+    static constexpr TypeRef value = detail::LuaType("type");
+};
+
+// The kinds scripts may add: each addable kind's registrar lists it once (any number of
+// environments share the list; listing a kind again changes nothing).
+using ComponentMaker = engine::Component* (*)(engine::SceneObject&);
+void AllowAddComponent(int typeId, ComponentMaker make);
+template <class T>
+void AllowAddComponent() {
+    static_assert(std::is_base_of_v<engine::Component, T>);
+    AllowAddComponent(detail::TypeIdOf<T>(),
+                      [](engine::SceneObject& go) -> engine::Component* { return go.AddComponent<T>(); });
+}
+// A new component of that kind on the object; null, with an error line, for a kind nobody listed
+// (a Transform, a shell component the scripts do not create) or a destroyed object.
+engine::Component* AddComponentOfType(engine::SceneObject& go, ComponentType type);
+// The object's first component of that kind or of a registered kind derived from it; null when
+// there is none.
+engine::Component* FindComponentOfType(lua_State* L, const engine::SceneObject& go, ComponentType type);
 
 // All of the below (bindings.cpp).
 void RegisterEngineTypes(Env& env);
 
 // engine/base
-void RegisterDebug(Env& env);  // Native.Engine.Log: the engine log
+void RegisterEngineLog(Env& env);  // Native.Engine.Log: the engine log
 // engine/math
 void RegisterVector2(Env& env);
 void RegisterVector3(Env& env);
@@ -24,10 +78,11 @@ void RegisterRect(Env& env);
 void RegisterObject(Env& env);
 void RegisterComponent(Env& env);
 void RegisterLiveComponent(Env& env);
-void RegisterGameObject(Env& env);
+void RegisterSceneObject(Env& env);
 void RegisterTransform(Env& env);
 // engine/runtime
 void RegisterTime(Env& env);
+void RegisterFileWriteTask(Env& env);
 // engine/device
 void RegisterApplication(Env& env);
 // engine/assets
@@ -39,15 +94,27 @@ void RegisterBundleManifest(Env& env);
 void RegisterBundleLoadOperation(Env& env);
 // engine/web
 void RegisterDownloadHandler(Env& env);
-void RegisterDownloadHandlerBuffer(Env& env);
-void RegisterDownloadHandlerScript(Env& env);
-void RegisterDownloadHandlerAssetBundle(Env& env);
-void RegisterDownloadHandlerTexture(Env& env);
-void RegisterDownloadHandlerAudioClip(Env& env);
-void RegisterWWWForm(Env& env);
+void RegisterMemoryDownloadHandler(Env& env);
+void RegisterStreamingDownloadHandler(Env& env);
+void RegisterBundleDownloadHandler(Env& env);
+void RegisterTextureDownloadHandler(Env& env);
+void RegisterAudioClipDownloadHandler(Env& env);
+void RegisterPostForm(Env& env);
 void RegisterWebRequest(Env& env);
 // engine/android
 void RegisterJavaClass(Env& env);
 void RegisterJavaObject(Env& env);
+// engine/render (render_bindings.cpp), with the two value types its members hand out
+void RegisterBounds(Env& env);
+void RegisterRay(Env& env);
+void RegisterPropertyIds(Env& env);
+void RegisterMesh(Env& env);
+void RegisterMeshFilter(Env& env);
+void RegisterRenderer(Env& env);
+void RegisterMeshRenderer(Env& env);
+void RegisterShader(Env& env);
+void RegisterMaterial(Env& env);
+void RegisterCamera(Env& env);
+void RegisterRenderTexture(Env& env);
 
 }  // namespace script

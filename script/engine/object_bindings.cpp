@@ -1,5 +1,6 @@
 // Native.Engine types of engine/object: objects, components, scene objects and transforms.
 // Scripts hold them as weak handles (IsNull() once destroyed).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,7 @@ void RegisterLiveComponent(Env& env) {
         .Method("StopAllRoutines", &engine::LiveComponent::StopAllRoutines);
 }
 
-void RegisterGameObject(Env& env) {
+void RegisterSceneObject(Env& env) {
     Class<SceneObject>(env, "Engine.SceneObject")
         .Base<Object>()
         .Property("tag", [](const SceneObject& g) { return g.tag(); },
@@ -50,6 +51,13 @@ void RegisterGameObject(Env& env) {
         .Property("activeInTree", &SceneObject::activeInTree)
         .Method("SetActive", &SceneObject::SetActive)
         .Property("transform", &SceneObject::transform)
+        // Native.Engine.SceneObject(name): a new root object of the active scene.
+        .Constructor([](std::optional<std::string> name) { return SceneObject::Create(name.value_or("SceneObject")); })
+        // By type object: go:AddComponent(Native.Engine.Camera) (bindings.h).
+        .Method("AddComponent", [](SceneObject& g, ComponentType type) { return AddComponentOfType(g, type); })
+        .Method("GetComponent", [](lua_State* L, const SceneObject& g, ComponentType type) {
+            return FindComponentOfType(L, g, type);
+        })
         .StaticMethod("Find", [](std::string_view name) { return SceneObject::Find(name); });
 }
 

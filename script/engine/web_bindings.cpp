@@ -34,36 +34,36 @@ void RegisterDownloadHandler(Env& env) {
         .Method("Dispose", &DownloadHandler::Dispose);
 }
 
-void RegisterDownloadHandlerBuffer(Env& env) {
+void RegisterMemoryDownloadHandler(Env& env) {
     Class<engine::MemoryDownloadHandler>(env, "Engine.MemoryDownloadHandler").Base<DownloadHandler>();
 }
 
-void RegisterDownloadHandlerScript(Env& env) {
+void RegisterStreamingDownloadHandler(Env& env) {
     Class<engine::StreamingDownloadHandler>(env, "Engine.StreamingDownloadHandler").Base<DownloadHandler>();
 }
 
-void RegisterDownloadHandlerAssetBundle(Env& env) {
+void RegisterBundleDownloadHandler(Env& env) {
     Class<engine::BundleDownloadHandler>(env, "Engine.BundleDownloadHandler")
         .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
         .Property("bundle", [](engine::BundleDownloadHandler& h) { return h.bundle().get(); });
 }
 
-void RegisterDownloadHandlerTexture(Env& env) {
+void RegisterTextureDownloadHandler(Env& env) {
     Class<engine::TextureDownloadHandler>(env, "Engine.TextureDownloadHandler")
         .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
         .Property("texture", &engine::TextureDownloadHandler::texture);
 }
 
-void RegisterDownloadHandlerAudioClip(Env& env) {
+void RegisterAudioClipDownloadHandler(Env& env) {
     Class<engine::AudioClipDownloadHandler>(env, "Engine.AudioClipDownloadHandler")
         .Base<engine::MemoryDownloadHandler>()
         .Base<DownloadHandler>()
         .Property("audioClip", &engine::AudioClipDownloadHandler::audioClip);
 }
 
-void RegisterWWWForm(Env& env) {
+void RegisterPostForm(Env& env) {
     Class<engine::PostForm>(env, "Engine.PostForm")
         .Constructor<>()
         .Method("AddField", [](engine::PostForm& f, const std::string& k, const std::string& v) { f.AddField(k, v); })

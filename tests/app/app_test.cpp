@@ -1,4 +1,5 @@
 // The program end to end: the demo content, the options and the exit codes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +14,9 @@
 
 #include "tests/support/scratch_folder.h"
 #include "tools/loopback-server/loopback_server.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace vorne_test {
 namespace {
@@ -44,7 +48,7 @@ TEST(Program, DemoFromResourcesRunsEveryKindOfHandler) {
     EXPECT_EQ(r.code, 0) << r.output;
     for (const char* line : {"hello from demo.greeter, required by DriverMain", "frame 1:", "late step 1",
                              "physics step 1", "quitting", "quit after"})
-        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+        EXPECT_THAT(r.output, HasSubstr(line)) << line << "\n" << r.output;
     EXPECT_EQ(data.Read("android/installVersion.txt"), "1.0.0");
 }
 
@@ -52,9 +56,9 @@ TEST(Program, DemoBootsFromItsScrambledDriverBundle) {
     ScratchFolder data{"app-bundle"};
     Result r = RunVorne("--fast --persistent '" + data.path().string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("driver path:" + data.path().string() + "/android/driver.ab"), std::string::npos)
+    EXPECT_THAT(r.output, HasSubstr("driver path:" + data.path().string() + "/android/driver.ab"))
         << r.output;
-    EXPECT_NE(r.output.find("scripts from driver.ab"), std::string::npos) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("scripts from driver.ab")) << r.output;
 }
 
 TEST(Program, FramesOptionStopsTheRun) {
@@ -62,9 +66,9 @@ TEST(Program, FramesOptionStopsTheRun) {
     Result r = RunVorne("'" + kSourceDemo + "' --direct --fast --frames 2 --persistent '" +
                         data.path().string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("frame 1:"), std::string::npos);
-    EXPECT_EQ(r.output.find("frame 3:"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("quitting"), std::string::npos);
+    EXPECT_THAT(r.output, HasSubstr("frame 1:"));
+    EXPECT_THAT(r.output, Not(HasSubstr("frame 3:"))) << r.output;
+    EXPECT_THAT(r.output, Not(HasSubstr("quitting")));
 }
 
 TEST(Program, BootFailureEndsWithNonZero) {
@@ -73,7 +77,7 @@ TEST(Program, BootFailureEndsWithNonZero) {
     content.Write("Resources/DriverMain.lua", "error('no way')");
     Result r = RunVorne("'" + content.path().string() + "' --direct --fast --persistent '" + data.path().string() + "'");
     EXPECT_NE(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("no way"), std::string::npos) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("no way")) << r.output;
 
     // No driver bundle anywhere: the fetch fails and nothing can run.
     Result missing = RunVorne("'" + content.path().string() + "' --fast --persistent '" + data.path().string() + "'");
@@ -87,7 +91,7 @@ TEST(Program, DemoTalksToTheGameServer) {
                         std::to_string(server.Port()));
     EXPECT_EQ(r.code, 0) << r.output;
     for (const char* line : {"net: state 2", "reply 1 of 4", "text=\"你好\"", "reply 4 of 4", "net: state 3"})
-        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+        EXPECT_THAT(r.output, HasSubstr(line)) << line << "\n" << r.output;
 }
 
 TEST(Program, RecordedInputReachesTheScriptCallbacks) {
@@ -103,9 +107,9 @@ TEST(Program, RecordedInputReachesTheScriptCallbacks) {
     Result r = RunVorne("'" + content.path().string() + "' --direct --fast --frames 5 --input '" +
                         (content.path() / "input.txt").string() + "' --persistent '" + data.path().string() + "'");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("key down 97"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("touch 0 100 200"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("input.txt:4:"), std::string::npos) << r.output;  // the malformed line is named
+    EXPECT_THAT(r.output, HasSubstr("key down 97")) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("touch 0 100 200")) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("input.txt:4:")) << r.output;  // the malformed line is named
 }
 
 TEST(Program, BadOptionsPrintUsage) {
@@ -113,7 +117,7 @@ TEST(Program, BadOptionsPrintUsage) {
                              "--frames -1", "--frames 5x", "--frames ' 5'"}) {
         Result r = RunVorne(args);
         EXPECT_EQ(r.code, 2) << args;
-        EXPECT_NE(r.output.find("usage: vorne"), std::string::npos) << args;
+        EXPECT_THAT(r.output, HasSubstr("usage: vorne")) << args;
     }
 }
 
@@ -142,7 +146,7 @@ TEST(Program, FastRunsStartTheScriptsAtTheSameFrame) {
     Result shortRun = RunVorne("--fast --frames " + std::to_string(frames[0] - 1) + " --persistent '" +
                                data.path().string() + "'");
     EXPECT_EQ(shortRun.code, 1) << shortRun.output;
-    EXPECT_NE(shortRun.output.find("the run ended before any script ran"), std::string::npos) << shortRun.output;
+    EXPECT_THAT(shortRun.output, HasSubstr("the run ended before any script ran")) << shortRun.output;
     EXPECT_EQ(DriverFrame(shortRun.output), -1);
 }
 
@@ -151,7 +155,7 @@ TEST(Program, AnInputFolderIsUnreadable) {
     Result r = RunVorne("'" + kSourceDemo + "' --direct --fast --frames 2 --input '" + data.path().string() +
                         "' --persistent '" + data.path().string() + "'");
     EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("cannot be read: it is a folder"), std::string::npos) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("cannot be read: it is a folder")) << r.output;
 }
 
 // A quit signal that is already waiting when the program starts (blocked by the parent) is
@@ -191,7 +195,7 @@ TEST(Program, AnEarlyQuitSignalEndsTheRunCleanly) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_NE(output.find("quit after 1 frames"), std::string::npos) << output;
+    EXPECT_THAT(output, HasSubstr("quit after 1 frames")) << output;
 }
 
 TEST(Program, TheDemoChecksItsServerSetting) {
@@ -199,8 +203,8 @@ TEST(Program, TheDemoChecksItsServerSetting) {
         ScratchFolder data{"app-bad-port"};
         Result r = RunVorne("--fast --frames 300 --persistent '" + data.path().string() + "' --server " + server);
         EXPECT_EQ(r.code, 0) << server << "\n" << r.output;
-        EXPECT_NE(r.output.find("net: --server wants HOST:PORT"), std::string::npos) << server << "\n" << r.output;
-        EXPECT_EQ(r.output.find("boot failed"), std::string::npos) << server << "\n" << r.output;
+        EXPECT_THAT(r.output, HasSubstr("net: --server wants HOST:PORT")) << server << "\n" << r.output;
+        EXPECT_THAT(r.output, Not(HasSubstr("boot failed"))) << server << "\n" << r.output;
     }
 }
 
@@ -227,8 +231,8 @@ TEST(Program, APipeNeitherHoldsUpOtherReadsNorQuitting) {
     Result r = RunVorne("'" + content.path().string() + "' --direct --fast --frames 1000 --persistent '" +
                         data.path().string() + "'", "timeout -s KILL 120 ");
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("pipe: Cannot read file: " + fifo + " (not a regular file)"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("plain: 12345"), std::string::npos) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("pipe: Cannot read file: " + fifo + " (not a regular file)")) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("plain: 12345")) << r.output;
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #pragma once
 // Shared pieces of the bundle tests: data folders in a scratch folder, content made by vorne-pack
 // into the shipped folder, a live player stepped by hand, and the manager set up the way the
-// scripts' Initialize replacement does it.
+// scripts' Initialize replacement does it. Pools, bundles and settings start and end clean on
+// the per-test slate.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "content/bundles/asset_async_loader.h"
 #include "content/bundles/asset_bundle_async_loader.h"
@@ -36,20 +34,12 @@ namespace bundles_test {
 namespace fs = std::filesystem;
 using namespace vorne::AssetBundles;
 
-inline void ResetPools() {
-    AssetBundleRequester::pool = {};
-    VorneWebAssetRequester::pool = {};
-    WebAssetRequester::pool = {};
-    AssetBundleAsyncLoader::pool = {};
-    AssetAsyncLoader::pool = {};
-}
-
 inline std::string Text(engine::Object* o) {
     auto* t = dynamic_cast<engine::TextAsset*>(o);
     return t ? std::string(t->text()) : std::string("<none>");
 }
 
-class BundleFixture : public ::testing::Test {
+class BundleFixture : public vorne_test::SteppedTest {
 protected:
     void SetUp() override {
         shipped_root_ = scratch_.path() / "shipped";
@@ -58,18 +48,8 @@ protected:
         fs::create_directories(data_root_);
         engine::Application::SetReadOnlyFolder(shipped_root_.string());
         engine::Application::SetWritableFolder(data_root_.string());
-        vorne::Define::Reset();
         vorne::Define::EnsureInitialized();
         shipped_ = vorne::Define::streamingAssetsPath;
-        ResetPools();
-        driver_ = std::make_unique<vorne_test::FrameDriver>();
-    }
-    void TearDown() override {
-        driver_.reset();
-        ResetPools();
-        engine::AssetBundle::UnloadAll(true);
-        engine::AssetStore::Clear();
-        vorne::Define::Reset();
     }
 
     static std::string Tool() { return std::string(VORNE_BINARY_DIR) + "/tools/vorne-pack/vorne-pack"; }
@@ -107,26 +87,10 @@ protected:
         mgr->assetsPathMapping = map;
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) driver_->Step();
-    }
-    // Steps frames until pred holds. File and HTTP transfers run on the transport's threads and
-    // need wall time, so this gives up after a generous deadline instead of looping forever.
-    bool StepUntil(const std::function<bool()>& pred, int max_seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
-        while (!pred()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frame();
-            std::this_thread::yield();
-        }
-        return true;
-    }
-
     vorne_test::ScratchFolder scratch_{"bundles"};
     fs::path shipped_root_;
     fs::path data_root_;
     std::string shipped_;
-    std::unique_ptr<vorne_test::FrameDriver> driver_;
 };
 
 }  // namespace bundles_test

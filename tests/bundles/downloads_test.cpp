@@ -6,7 +6,7 @@
 
 #include "bundle_fixture.h"
 #include "engine/base/exception.h"
-#include "loopback_server.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace bundles_test {
 namespace {
@@ -22,13 +22,21 @@ class Downloads : public BundleFixture {
 protected:
     void SetUp() override {
         BundleFixture::SetUp();
-        server_.Route("/notice.txt", {200, "hello notice"});
-        server_.Route("/half", {200, "only part", 4096});
-        server_.Route("/hang", {200, "", -1, true});
-        server_.Route("/x.assetbundle", {200, BundleBytes("x.assetbundle", "over http")});
-        server_.Route("/missing", {404, "no"});
+        server_.Route("/notice.txt", Answer(200, "hello notice"));
+        server_.Route("/half", Answer(200, "only part", 4096));
+        server_.Route("/hang", Answer(200, "", -1, true));
+        server_.Route("/x.assetbundle", Answer(200, BundleBytes("x.assetbundle", "over http")));
+        server_.Route("/missing", Answer(404, "no"));
     }
-    LoopbackServer server_;
+    // `announce`: the Content-Length claimed (-1: the body's own); `hang`: no answer at all.
+    static vorne_test::HttpResponse Answer(int status, std::string body, long announce = -1, bool hang = false) {
+        vorne_test::HttpResponse r(status, std::move(body));
+        r.contentType = "application/octet-stream";
+        r.announce = announce;
+        r.hang = hang;
+        return r;
+    }
+    vorne_test::LoopbackHttpServer server_;
 };
 
 TEST_F(Downloads, PlainDownloadsGoThroughTheQueueAndAreLeftToTheirCaller) {

@@ -8,6 +8,7 @@
 #include "boot/registrars.h"
 #include "script/state/env.h"
 #include "script/state/error.h"
+#include "tests/support/lua_cases.h"
 
 namespace bundles_test {
 namespace {
@@ -50,24 +51,29 @@ TEST_F(Scripts, InitializeReplacementSetsUpTheManagerAndScriptsPollLoaders) {
             self.assetsPathMapping = map
         end)
         M.Instance:Initialize()
-        assert(M.Instance.curManifest.Length == 3, M.Instance.curManifest.Length)
-        local ok, bundle, asset = M.Instance:MapAssetPath("Hero/h.txt")
-        assert(ok and bundle == "hero.assetbundle" and asset == "Hero/h.txt")
-        local deps = Native.AssetBundleUtil.GetAllDependencies("hero.assetbundle")
-        assert(#deps == 1 and deps[1] == "base.assetbundle")
-        loader = M.Instance:LoadAssetAsync("Hero/h.txt")
-        assert(not loader.isDone)
     )");
+    vorne_test::ExpectLuaCases(*env_, R"(
+        local M = Native.AssetBundles.AssetBundleManager
+        local ok, bundle, asset = M.Instance:MapAssetPath("Hero/h.txt")
+        local deps = Native.AssetBundleUtil.GetAllDependencies("hero.assetbundle")
+        loader = M.Instance:LoadAssetAsync("Hero/h.txt")
+    )", {
+        {"the manifest lists every bundle", "M.Instance.curManifest.Length == 3", "M.Instance.curManifest.Length"},
+        {"the path map answers with the out values", "ok and bundle == 'hero.assetbundle' and asset == 'Hero/h.txt'"},
+        {"dependencies from the manifest", "#deps == 1 and deps[1] == 'base.assetbundle'"},
+        {"a load is not done at once", "not loader.isDone"},
+    }, "initialized");
     auto* m = Manager();
     ASSERT_NE(m->manifest, nullptr);
     ASSERT_NE(m->assetsPathMapping, nullptr);
     ASSERT_TRUE(StepUntil([&] { return m->prosessingAssetAsyncLoader.empty(); }));
-    Run(R"(
-        assert(loader.isDone and loader.progress == 1)
-        assert(loader.asset.text == "Hero/h.txt")
-        assert(Native.AssetBundles.AssetBundleManager.Instance:IsAssetLoaded("Hero/h.txt"))
-        loader:Dispose()
-    )");
+    vorne_test::ExpectLuaCases(*env_, "", {
+        {"the load is done", "loader.isDone and loader.progress == 1"},
+        {"the asset is the text", "loader.asset.text == 'Hero/h.txt'"},
+        {"the manager counts it as loaded",
+         "Native.AssetBundles.AssetBundleManager.Instance:IsAssetLoaded('Hero/h.txt')"},
+    }, "loaded");
+    Run("loader:Dispose()");
 }
 
 TEST_F(Scripts, ReplacementsOfLoaderAndManagerOperationsRunInsteadOfTheBuiltInOnes) {

@@ -1,6 +1,7 @@
 // File reads of the real web transport: only regular files are read, a read that cannot make
 // progress never holds up the others, an abort ends the transfer, and the frame loop can wait
 // for reads in flight.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,10 +9,11 @@
 #include <string>
 
 #include "content_fixture.h"
-#include "engine/runtime/main_thread.h"
 #include "engine/web/web_request.h"
 #include "engine/web/web_transport.h"
 #include "tests/support/scratch_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace content_test {
 namespace {
@@ -23,12 +25,11 @@ class FileReadsTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        engine::MainThread::BindCurrentThread();
         folder.Write("small.bin", std::string(100000, 's'));
-        ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
-        std::filesystem::create_directories(folder.path() / "sub");
+        ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+        folder.MakeFolder("sub");
     }
-    std::string At(const std::string& name) const { return (folder.path() / name).string(); }
+    std::string At(const std::string& name) const { return folder.At(name); }
 
     vorne_test::ScratchFolder folder{"file-reads"};
 };
@@ -48,8 +49,8 @@ TEST_F(FileReadsTest, OnlyRegularFilesAreReadAndNothingElseHoldsUpTheRest) {
         plain->StartTransfer();
         ASSERT_TRUE(StepUntil([&] { return odd->isDone() && plain->isDone(); })) << c.url;
         EXPECT_EQ(odd->result(), WebRequestOutcome::NoConnection) << c.url;
-        EXPECT_NE(odd->error().find(c.why), std::string::npos) << c.url << ": " << odd->error();
-        EXPECT_NE(odd->error().find(engine::FilePathOfAddress(c.url)), std::string::npos) << odd->error();
+        EXPECT_THAT(odd->error(), HasSubstr(c.why)) << c.url << ": " << odd->error();
+        EXPECT_THAT(odd->error(), HasSubstr(engine::FilePathOfAddress(c.url))) << odd->error();
         EXPECT_EQ(odd->receivedBytes(), 0u);
         EXPECT_EQ(plain->result(), WebRequestOutcome::Ok) << plain->error();
         EXPECT_EQ(plain->receivedBytes(), 100000u);

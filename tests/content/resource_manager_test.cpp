@@ -2,15 +2,15 @@
 // outcome, ids forgotten at the end, and the scrambled-bundle road of the boot.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "content/web/download_handler_encrypted_asset_bundle.h"
 #include "content_fixture.h"
 #include "engine/assets/text_asset.h"
 #include "engine/base/log.h"
-#include "engine/runtime/main_thread.h"
 #include "engine/web/fake_transport.h"
+#include "engine/web/web_transport.h"
+#include "tests/support/scratch_folder.h"
 
 namespace content_test {
 namespace {
@@ -23,21 +23,11 @@ class ResourceManagerTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        engine::MainThread::BindCurrentThread();
         fake_ = std::make_shared<engine::FakeTransport>();
         engine::SetTransport(fake_);
-        dir_ = std::filesystem::temp_directory_path() / ("vorne_rm_" + std::to_string(::getpid()) + "_" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        PlayerFixture::TearDown();
     }
     std::string Write(const std::string& name, const Bytes& bytes) {
-        const auto p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p;
+        return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
     }
     static std::map<std::string, std::string> Texts(engine::AssetBundle* b) {
         std::map<std::string, std::string> out;
@@ -46,7 +36,7 @@ protected:
     }
 
     std::shared_ptr<engine::FakeTransport> fake_;
-    std::filesystem::path dir_;
+    vorne_test::ScratchFolder dir_{"rm"};
 };
 
 TEST_F(ResourceManagerTest, OneIdCounterForEveryKindStartingAtZero) {
@@ -124,7 +114,7 @@ TEST_F(ResourceManagerTest, WithoutAutoDisposeTheHandlerStillHoldsTheData) {
 }
 
 TEST_F(ResourceManagerTest, FailedScrambledBundleLogsOnceThenBothCallbacksInOrder) {
-    const std::string url = (dir_ / "driver.ab").string();
+    const std::string url = dir_.At("driver.ab");
     engine::LogCapture log;
     std::vector<std::string> order;
     const int id = RM::VorneWebRequestGetEncryptedAssetBundle(

@@ -1,4 +1,5 @@
 // vorne-pack: module keys, the scrambled form the shell reads, the AES form, and refusals.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,22 +9,21 @@
 
 #include "content/formats/aes_encrypt.h"
 #include "content_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace content_test {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 class VornePackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tool_ = std::string(VORNE_BINARY_DIR) + "/tools/vorne-pack/vorne-pack";
         if (!fs::exists(tool_)) FAIL() << "vorne-pack not built";
-        dir_ = fs::temp_directory_path() / ("vorne_pack_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "src/ui/main");
     }
-    void TearDown() override { fs::remove_all(dir_); }
     void Put(const fs::path& rel, const std::string& text) { std::ofstream(dir_ / rel, std::ios::binary) << text; }
     int Run(const std::string& args, std::string* out = nullptr) {
         const std::string log = (dir_ / "out.txt").string();
@@ -39,7 +39,8 @@ protected:
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     std::string tool_;
-    fs::path dir_;
+    vorne_test::ScratchFolder scratch_{"pack"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(VornePackTest, BuildsScrambledBundlesKeyedByModuleNames) {
@@ -61,7 +62,7 @@ TEST_F(VornePackTest, BuildsScrambledBundlesKeyedByModuleNames) {
 
     std::string dump;
     ASSERT_EQ(Run("dump " + out, &dump), 0);
-    EXPECT_NE(dump.find("scrambled, 2 entries"), std::string::npos) << dump;
+    EXPECT_THAT(dump, HasSubstr("scrambled, 2 entries")) << dump;
     EXPECT_NE(Run("dump " + out + " --scramble-key abcdef"), 0) << "another key cannot read it";
     EXPECT_NE(Run("build " + src + " -o " + out + " --scramble-key short"), 0);
 
@@ -75,7 +76,7 @@ TEST_F(VornePackTest, RefusesModulesThatShareAKey) {
     Put("src/ui/main.lua", "return 2");
     std::string out;
     EXPECT_NE(Run("build " + (dir_ / "src").string() + " -o " + (dir_ / "x.ab").string(), &out), 0);
-    EXPECT_NE(out.find("ui_main"), std::string::npos);
+    EXPECT_THAT(out, HasSubstr("ui_main"));
     EXPECT_FALSE(fs::exists(dir_ / "x.ab"));
 }
 

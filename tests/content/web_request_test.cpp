@@ -1,26 +1,26 @@
 // Web requests over the scripted transport (chunking, lengths, status codes, abort, time-out)
 // and over the real one (a local HTTP server, file reads).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <thread>
-
 #include "content_fixture.h"
-#include "local_http_server.h"
 #include "engine/assets/audio_clip.h"
 #include "engine/assets/texture2d.h"
 #include "engine/base/log.h"
 #include "engine/runtime/main_thread.h"
 #include "engine/web/fake_transport.h"
 #include "engine/web/web_request.h"
+#include "engine/web/web_transport.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/scratch_folder.h"
 
 namespace content_test {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using vorne_test::HttpRequest;
+using vorne_test::HttpResponse;
 using engine::FakeResponse;
 using engine::WebRequest;
 using engine::WebRequestOutcome;
@@ -58,7 +58,6 @@ protected:
         PlayerFixture::SetUp();
         fake_ = std::make_shared<engine::FakeTransport>();
         engine::SetTransport(fake_);
-        engine::MainThread::BindCurrentThread();
     }
     std::shared_ptr<WebRequest> Send(const std::string& url, std::shared_ptr<engine::DownloadHandler> h = nullptr) {
         auto r = h ? std::make_shared<WebRequest>(url, "GET", h) : WebRequest::Get(url);
@@ -153,10 +152,9 @@ TEST_F(FakeWebTest, FailuresEndWithTheirResultKindAndErrorText) {
         Frame();
         ASSERT_TRUE(req->isDone()) << c.what;
         EXPECT_EQ(req->result(), c.result) << c.what;
-        EXPECT_NE(req->error().find(c.error), std::string::npos) << c.what << ": " << req->error();
+        EXPECT_THAT(req->error(), HasSubstr(c.error)) << c.what;
         EXPECT_LE(req->handler()->data().size(), 4096u) << c.what;
     }
-    WebRequest::set_maxDownloadBytes(512ull << 20);
     // A protocol error keeps the body for the caller.
     auto req = Send("http://x/404");
     Frame();
@@ -236,9 +234,9 @@ TEST_F(FakeWebTest, PostBodiesAndHeaders) {
     EXPECT_EQ(std::string(sent[1].body.begin(), sent[1].body.end()), "k%3Dv%20w");
     EXPECT_EQ(header(sent[1], "Content-Type"), "application/x-www-form-urlencoded");
     const std::string multipart(sent[2].body.begin(), sent[2].body.end());
-    EXPECT_EQ(header(sent[2], "Content-Type").rfind("multipart/form-data; boundary=", 0), 0u);
-    EXPECT_NE(multipart.find("name=\"file\"; filename=\"f.bin\""), std::string::npos);
-    EXPECT_NE(multipart.find("BIN"), std::string::npos);
+    EXPECT_THAT(header(sent[2], "Content-Type"), StartsWith("multipart/form-data; boundary="));
+    EXPECT_THAT(multipart, HasSubstr("name=\"file\"; filename=\"f.bin\""));
+    EXPECT_THAT(multipart, HasSubstr("BIN"));
 }
 
 TEST_F(FakeWebTest, TextureAndAudioClipHandlersDecodeTheirDownloads) {
@@ -312,7 +310,7 @@ TEST_F(FakeWebTest, DisposeDropsTheDataAndStopsARunningTransfer) {
 // ---- real transport --------------------------------------------------------------------
 
 // The routes every real-transport test uses.
-class LocalServer : public LocalHttpServer {
+class LocalServer : public vorne_test::LoopbackHttpServer {
 public:
     LocalServer() {
         Route("/hello", [](const HttpRequest&) { return HttpResponse{200, "hello world"}; });
@@ -342,10 +340,6 @@ public:
 
 class RealWebTest : public PlayerFixture {
 protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        engine::MainThread::BindCurrentThread();
-    }
     std::shared_ptr<WebRequest> Run(std::shared_ptr<WebRequest> r) {
         r->StartTransfer();
         EXPECT_TRUE(StepUntil([&] { return r->isDone(); })) << r->url();
@@ -399,22 +393,16 @@ TEST_F(RealWebTest, RefusedConnectionAndAbortOfAHangingRequest) {
 }
 
 TEST_F(RealWebTest, FileAddressesAndPlainPaths) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vorne_web_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto path = (dir / "a file.bin").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << std::string(200000, 'z');
-    }
+    vorne_test::ScratchFolder dir{"web"};
+    const std::string path = dir.Write("a file.bin", std::string(200000, 'z'));
     for (const std::string& url : {"file://" + path, path}) {
         auto r = Run(WebRequest::Get(url));
         EXPECT_EQ(r->result(), WebRequestOutcome::Ok) << url << " " << r->error();
         EXPECT_EQ(r->handler()->data().size(), 200000u) << url;
     }
-    auto missing = Run(WebRequest::Get("file://" + (dir / "none.ab").string()));
+    auto missing = Run(WebRequest::Get("file://" + dir.At("none.ab")));
     EXPECT_EQ(missing->result(), WebRequestOutcome::NoConnection);
-    EXPECT_NE(missing->error().find("none.ab"), std::string::npos);
-    std::filesystem::remove_all(dir);
+    EXPECT_THAT(missing->error(), HasSubstr("none.ab"));
 }
 
 }  // namespace

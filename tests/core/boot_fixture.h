@@ -1,6 +1,7 @@
 #pragma once
 // A content folder, a writable folder and a player, with the boot component created the way the
 // first scene carries it. Scripts come from Resources/ (the direct path) unless a test says so.
+// The boot's state, the managers and the settings start and end clean on the per-test slate.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,26 +31,13 @@ protected:
     std::unique_ptr<engine::Player> player;
 
     void SetUp() override {
-        engine::Application::Reset();
         engine::Application::SetDataFolder(content.path().string());
         engine::Application::SetReadOnlyFolder((content.path() / "StreamingAssets").string());
         engine::Application::SetWritableFolder(persistent.path().string());
         engine::Resources::SetRoot((content.path() / "Resources").string());
-        vorne::Define::Reset();
         vorne::Define::useLuaAB = false;
-        vorne::Main::ResetBootState();
-        vorne::ResourceManager::ResetForTests();
-        vorne::TimerManager::Reset();
-        vorne::EventManager::Dispose();
         player = std::make_unique<engine::Player>();
         Resource("versioninfo.json", R"({"version":"2.0.1"})");
-    }
-
-    void TearDown() override {
-        player.reset();
-        vorne::EventManager::Dispose();
-        vorne::TimerManager::Reset();
-        vorne::Define::Reset();
     }
 
     void Resource(const std::string& relative, const std::string& text) {

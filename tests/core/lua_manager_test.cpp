@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include "engine/base/log.h"
 #include "script/state/error.h"
 #include "tests/support/scratch_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace vorne_test {
 namespace {
@@ -69,7 +72,7 @@ TEST_F(LuaHost, BundleModulesAreConsumedOnce) {
         host.RunChunk("require('ui.main.view')");
         FAIL() << "a consumed module loaded again";
     } catch (const script::ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("ui.main.view"), std::string::npos) << e.what();
+        EXPECT_THAT(std::string(e.what()), HasSubstr("ui.main.view")) << e.what();
     }
 }
 

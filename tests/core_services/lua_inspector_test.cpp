@@ -1,10 +1,13 @@
 // The value inspector called with nothing to look inside.
 #include "core/host/lua_inspector.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "script/state/env.h"
 #include "script/state/error.h"
+
+using ::testing::HasSubstr;
 
 namespace vorne {
 namespace {
@@ -19,7 +22,7 @@ TEST(LuaDebugToolTest, NoObjectIsAnErrorForTheScript) {
             env.RunChunk(std::string("RESULT = ") + call, "test");
             ADD_FAILURE() << call << " returned a value";
         } catch (const script::ScriptError& e) {
-            EXPECT_NE(std::string(e.what()).find("getUserDataInfo: the object is null"), std::string::npos) << e.what();
+            EXPECT_THAT(std::string(e.what()), HasSubstr("getUserDataInfo: the object is null")) << e.what();
         }
     }
 }

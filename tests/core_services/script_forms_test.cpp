@@ -1,6 +1,7 @@
 // Forms of the services' script surface that the scripts call with arguments of their own: the
 // timer overload with a firing count, the log facades' format arguments, the per-finger callback
 // maps, script tasks and the byte holder filled from a finished request.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,8 @@
 #include "script/state/env.h"
 #include "script/state/table.h"
 #include "tests/support/frame_driver.h"
+
+using ::testing::HasSubstr;
 
 namespace vorne {
 namespace {
@@ -104,7 +107,7 @@ TEST_F(ScriptFormsTest, ExceptionsLoggedFromScriptsKeepTheirStack) {
     engine::LogCapture log;
     env.RunChunk("Native.Debugger.LogException('before: ', 'boom')");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "before: boom"));
-    EXPECT_NE(Debugger::threadStack.find("stack traceback"), std::string::npos) << Debugger::threadStack;
+    EXPECT_THAT(Debugger::threadStack, HasSubstr("stack traceback")) << Debugger::threadStack;
 }
 
 TEST_F(ScriptFormsTest, PerFingerCallbackMapsAreFieldsOfTheScripts) {

@@ -1,5 +1,6 @@
 #include "core/store/user_data.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
 #include "tests/support/scratch_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace vorne {
 namespace {
@@ -98,7 +101,7 @@ TEST_F(UserDataTest, DamagedFileKeepsTheReadableEntries) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 2"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 4"));
     EXPECT_EQ(File(), "[\"a\"]=\"1\",\n[\"b\"]=\"2\",\n");
-    EXPECT_NE(folder_.Read("data/userData.bad").find("garbage here"), std::string::npos);
+    EXPECT_THAT(folder_.Read("data/userData.bad"), HasSubstr("garbage here"));
 }
 
 TEST_F(UserDataTest, AppendAfterACutLineStaysReadable) {

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/device/application.h"
@@ -11,6 +8,7 @@
 #include "engine/device/resources.h"
 #include "engine/device/screen.h"
 #include "engine/base/log.h"
+#include "tests/support/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -20,27 +18,15 @@ namespace fs = std::filesystem;
 class DeviceTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("vorne_device_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         fs::create_directories(root / "content" / "Resources" / "ui");
         Application::SetDataFolder((root / "content").string());
         Application::SetWritableFolder((root / "data").string());
         Preferences::Reload();
-        Resources::SetRoot({});
     }
-    void TearDown() override {
-        Preferences::Reload();
-        Application::Reset();
-        fs::remove_all(root);
-    }
-    void Write(const fs::path& p, const std::string& text) {
-        fs::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out << text;
-    }
-    fs::path root;
+    void Write(const fs::path& p, const std::string& text) { scratch.Write(p.string(), text); }
+
+    vorne_test::ScratchFolder scratch{"device"};
+    const fs::path root = scratch.path();
 };
 
 TEST_F(DeviceTest, PreferencesRoundTripThroughTheFile) {

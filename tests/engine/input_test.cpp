@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/input/input.h"
 #include "engine/input/recorded_input_source.h"
 #include "engine/base/log.h"
 #include "engine/runtime/player.h"
+#include "tests/support/scratch_folder.h"
 
 namespace engine {
 namespace {
@@ -183,17 +182,14 @@ TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
 }
 
 TEST(RecordedInput, LoadReadsAFileAndRefusesMissingOnes) {
-    auto path = std::filesystem::temp_directory_path() / ("vorne_input_" + std::to_string(::getpid()) + ".txt");
-    {
-        std::ofstream out(path);
-        out << "1 key down 97\n";
-    }
-    auto src = RecordedInputSource::Load(path.string());
+    vorne_test::ScratchFolder folder{"input"};
+    const std::string path = folder.Write("input.txt", "1 key down 97\n");
+    auto src = RecordedInputSource::Load(path);
     ASSERT_NE(src, nullptr);
     EXPECT_EQ(src->eventCount(), 1u);
     std::filesystem::remove(path);
     LogCapture log;
-    EXPECT_EQ(RecordedInputSource::Load(path.string()), nullptr);
+    EXPECT_EQ(RecordedInputSource::Load(path), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 

@@ -1,24 +1,24 @@
 // A recorded input script that cannot be used: a folder is refused like a missing file, and the
 // text of malformed lines reaches the log escaped, never as raw control bytes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/base/log.h"
 #include "engine/input/recorded_input_source.h"
+#include "tests/support/scratch_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace engine {
 namespace {
 
 TEST(RecordedInput, AFolderIsUnreadable) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vorne_input_dir_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    vorne_test::ScratchFolder dir{"input-dir"};
     LogCapture log;
-    EXPECT_EQ(RecordedInputSource::Load(dir.string()), nullptr);
+    EXPECT_EQ(RecordedInputSource::Load(dir.path().string()), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read: it is a folder"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RecordedInput, MalformedTextIsEscapedInTheLog) {
@@ -37,8 +37,8 @@ TEST(RecordedInput, MalformedTextIsEscapedInTheLog) {
         const auto messages = log.Messages();
         ASSERT_EQ(messages.size(), 1u) << c.shown;
         const std::string text = messages[0].text;
-        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
-        EXPECT_NE(text.find("in\\x07put:1:"), std::string::npos) << text;
+        EXPECT_THAT(text, HasSubstr(c.shown)) << text;
+        EXPECT_THAT(text, HasSubstr("in\\x07put:1:")) << text;
         for (char ch : text) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << text;
     }
 }

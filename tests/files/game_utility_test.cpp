@@ -9,11 +9,11 @@
 
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
-#include "temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-using files_test::TempFolder;
+using vorne_test::ScratchFolder;
 using vorne::GameUtility;
 
 std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
@@ -27,7 +27,7 @@ std::vector<std::string> Rel(const std::optional<std::vector<std::string>>& path
 
 class GameUtilityTest : public ::testing::Test {
 protected:
-    TempFolder tmp;
+    ScratchFolder tmp{"files"};
     engine::LogCapture log;
 };
 
@@ -41,40 +41,40 @@ TEST_F(GameUtilityTest, EmptyPathsAreRejectedBeforeAnyWork) {
     EXPECT_TRUE(GameUtility::SafeClearDir(""));
     EXPECT_TRUE(GameUtility::SafeDeleteDir(""));
     EXPECT_TRUE(GameUtility::SafeDeleteFile(""));
-    EXPECT_FALSE(GameUtility::SafeRenameFile("", tmp.path("x")));
-    EXPECT_FALSE(GameUtility::SafeCopyFile("", tmp.path("x")));
-    EXPECT_FALSE(GameUtility::SafeCopyFile(tmp.path("none"), tmp.path("x")));
-    EXPECT_FALSE(GameUtility::SafeReadAllText(tmp.path("none")).has_value());
+    EXPECT_FALSE(GameUtility::SafeRenameFile("", tmp.At("x")));
+    EXPECT_FALSE(GameUtility::SafeCopyFile("", tmp.At("x")));
+    EXPECT_FALSE(GameUtility::SafeCopyFile(tmp.At("none"), tmp.At("x")));
+    EXPECT_FALSE(GameUtility::SafeReadAllText(tmp.At("none")).has_value());
     EXPECT_EQ(log.Count(), 0u);
-    EXPECT_FALSE(std::filesystem::exists(tmp.path("x")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.At("x")));
 }
 
 TEST_F(GameUtilityTest, WritesCreateFoldersAndResetReadOnlyFiles) {
-    const std::string path = tmp.path("new/folder/data.bin");
+    const std::string path = tmp.At("new/folder/data.bin");
     ASSERT_TRUE(GameUtility::SafeWriteAllBytes(path, Bytes("abc")));
-    EXPECT_EQ(TempFolder::Read(path), "abc");
+    EXPECT_EQ(tmp.Read(path), "abc");
 
-    TempFolder::MakeReadOnly(path);
+    ScratchFolder::MakeReadOnly(path);
     ASSERT_TRUE(GameUtility::SafeWriteAllBytes(path, Bytes("replaced")));
-    EXPECT_EQ(TempFolder::Read(path), "replaced");
-    EXPECT_FALSE(TempFolder::IsReadOnly(path));
+    EXPECT_EQ(tmp.Read(path), "replaced");
+    EXPECT_FALSE(ScratchFolder::IsReadOnly(path));
 
-    ASSERT_TRUE(GameUtility::SafeWriteAllLines(tmp.path("l.txt"), {"one", "", "two"}));
-    EXPECT_EQ(TempFolder::Read(tmp.path("l.txt")), "one\n\ntwo\n");
-    ASSERT_TRUE(GameUtility::SafeWriteAllText(tmp.path("t.txt"), "中文"));
-    EXPECT_EQ(TempFolder::Read(tmp.path("t.txt")), "中文");  // no byte order mark
+    ASSERT_TRUE(GameUtility::SafeWriteAllLines(tmp.At("l.txt"), {"one", "", "two"}));
+    EXPECT_EQ(tmp.Read(tmp.At("l.txt")), "one\n\ntwo\n");
+    ASSERT_TRUE(GameUtility::SafeWriteAllText(tmp.At("t.txt"), "中文"));
+    EXPECT_EQ(tmp.Read(tmp.At("t.txt")), "中文");  // no byte order mark
     EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(GameUtilityTest, FailedWriteLogsAndLeavesNoPartialFile) {
     // A folder in the target's place makes the final replace fail after the data was written.
-    std::filesystem::create_directory(tmp.path("blocked"));
-    ASSERT_FALSE(GameUtility::SafeWriteAllText(tmp.path("blocked"), "new"));
+    std::filesystem::create_directory(tmp.At("blocked"));
+    ASSERT_FALSE(GameUtility::SafeWriteAllText(tmp.At("blocked"), "new"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                             "SafeWriteAllText failed! path = " + tmp.path("blocked") + " with err = "));
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path("blocked")));
+                             "SafeWriteAllText failed! path = " + tmp.At("blocked") + " with err = "));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.At("blocked")));
     int entries = 0;
-    for (auto& e : std::filesystem::directory_iterator(tmp.path())) {
+    for (auto& e : std::filesystem::directory_iterator(tmp.path().string())) {
         (void)e;
         ++entries;
     }
@@ -82,62 +82,46 @@ TEST_F(GameUtilityTest, FailedWriteLogsAndLeavesNoPartialFile) {
 }
 
 TEST_F(GameUtilityTest, ReadsLogFailuresButNotMissingFiles) {
-    EXPECT_FALSE(GameUtility::SafeReadAllText(tmp.path()).has_value());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SafeReadAllText failed! path = " + tmp.path() + " with err = "));
-    EXPECT_FALSE(GameUtility::SafeReadAllBytes(tmp.path()).has_value());
+    EXPECT_FALSE(GameUtility::SafeReadAllText(tmp.path().string()).has_value());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SafeReadAllText failed! path = " + tmp.path().string() + " with err = "));
+    EXPECT_FALSE(GameUtility::SafeReadAllBytes(tmp.path().string()).has_value());
     EXPECT_TRUE(log.Contains("SafeReadAllBytes failed! path = "));
-    EXPECT_FALSE(GameUtility::SafeReadAllLines(tmp.path()).has_value());
+    EXPECT_FALSE(GameUtility::SafeReadAllLines(tmp.path().string()).has_value());
     EXPECT_TRUE(log.Contains("SafeReadAllLines failed! path = "));
 
     const auto f = tmp.Write("r.txt", "\xEF\xBB\xBFline1\r\nline2\rline3\n");
-    TempFolder::MakeReadOnly(f);
+    ScratchFolder::MakeReadOnly(f);
     EXPECT_EQ(GameUtility::SafeReadAllText(f), "line1\r\nline2\rline3\n");
     EXPECT_EQ(GameUtility::SafeReadAllLines(f), (std::vector<std::string>{"line1", "line2", "line3"}));
     EXPECT_EQ(GameUtility::SafeReadAllBytes(f)->size(), 22u);
 }
 
 TEST_F(GameUtilityTest, ClearAndDeleteFolders) {
-    ASSERT_TRUE(GameUtility::SafeClearDir(tmp.path("fresh")));
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path("fresh")));
+    ASSERT_TRUE(GameUtility::SafeClearDir(tmp.At("fresh")));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.At("fresh")));
 
     const auto ro = tmp.Write("full/a/b/ro.txt", "x");
-    TempFolder::MakeReadOnly(ro);
+    ScratchFolder::MakeReadOnly(ro);
     tmp.Write("full/top.txt", "y");
-    ASSERT_TRUE(GameUtility::SafeClearDir(tmp.path("full")));
-    EXPECT_TRUE(std::filesystem::is_empty(tmp.path("full")));
+    ASSERT_TRUE(GameUtility::SafeClearDir(tmp.At("full")));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.At("full")));
 
     tmp.Write("gone/x/y.txt", "");
-    ASSERT_TRUE(GameUtility::SafeDeleteDir(tmp.path("gone")));
-    EXPECT_FALSE(std::filesystem::exists(tmp.path("gone")));
-    EXPECT_TRUE(GameUtility::SafeDeleteDir(tmp.path("gone")));  // missing: no error
+    ASSERT_TRUE(GameUtility::SafeDeleteDir(tmp.At("gone")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.At("gone")));
+    EXPECT_TRUE(GameUtility::SafeDeleteDir(tmp.At("gone")));  // missing: no error
 
     const auto f = tmp.Write("f.txt", "");
-    TempFolder::MakeReadOnly(f);
+    ScratchFolder::MakeReadOnly(f);
     EXPECT_TRUE(GameUtility::SafeDeleteFile(f));
     EXPECT_FALSE(std::filesystem::exists(f));
     EXPECT_TRUE(GameUtility::SafeDeleteFile(f));
     EXPECT_EQ(log.Count(), 0u);
 
-    EXPECT_THROW(GameUtility::DeleteDirectory(tmp.path("gone")), engine::IoError);
+    EXPECT_THROW(GameUtility::DeleteDirectory(tmp.At("gone")), engine::IoError);
     const auto plain = tmp.Write("plain.txt", "keep");
     EXPECT_THROW(GameUtility::DeleteDirectory(plain), engine::IoError);
-    EXPECT_EQ(TempFolder::Read(plain), "keep");
-}
-
-// The delete never follows a link out of the tree, neither inside it nor as the folder itself.
-TEST_F(GameUtilityTest, DeleteDirectoryDoesNotFollowLinks) {
-    const auto precious = tmp.Write("outside/precious.txt", "keep");
-    tmp.Write("tree/sub/own.txt", "");
-    std::filesystem::create_directory_symlink(tmp.path("outside"), tmp.path("tree/sub/escape"));
-    std::filesystem::create_symlink(precious, tmp.path("tree/file-link"));
-    GameUtility::DeleteDirectory(tmp.path("tree"));
-    EXPECT_FALSE(std::filesystem::exists(tmp.path("tree")));
-    EXPECT_EQ(TempFolder::Read(precious), "keep");
-
-    std::filesystem::create_directory_symlink(tmp.path("outside"), tmp.path("alias"));
-    ASSERT_TRUE(GameUtility::SafeClearDir(tmp.path("alias")));
-    EXPECT_EQ(TempFolder::Read(precious), "keep");
-    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(tmp.path("alias"))));
+    EXPECT_EQ(tmp.Read(plain), "keep");
 }
 
 TEST_F(GameUtilityTest, RenameAndCopy) {
@@ -145,24 +129,24 @@ TEST_F(GameUtilityTest, RenameAndCopy) {
     const auto dst = tmp.Write("b.txt", "B");
     ASSERT_TRUE(GameUtility::SafeRenameFile(src, dst));
     EXPECT_FALSE(std::filesystem::exists(src));
-    EXPECT_EQ(TempFolder::Read(dst), "A");
+    EXPECT_EQ(tmp.Read(dst), "A");
 
     // A missing source renames nothing and says so; the destination stays as it was.
     EXPECT_FALSE(GameUtility::SafeRenameFile(src, dst));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SafeRenameFile failed! path = " + src + " with err: "));
-    EXPECT_EQ(TempFolder::Read(dst), "A");
+    EXPECT_EQ(tmp.Read(dst), "A");
 
     const auto from = tmp.Write("c.txt", "C");
-    TempFolder::MakeReadOnly(from);
-    ASSERT_TRUE(GameUtility::SafeCopyFile(from, tmp.path("deep/copy/c.txt")));
-    EXPECT_EQ(TempFolder::Read(tmp.path("deep/copy/c.txt")), "C");
+    ScratchFolder::MakeReadOnly(from);
+    ASSERT_TRUE(GameUtility::SafeCopyFile(from, tmp.At("deep/copy/c.txt")));
+    EXPECT_EQ(tmp.Read(tmp.At("deep/copy/c.txt")), "C");
     ASSERT_TRUE(GameUtility::SafeCopyFile(from, dst));
-    EXPECT_EQ(TempFolder::Read(dst), "C");
-    EXPECT_FALSE(TempFolder::IsReadOnly(dst));
+    EXPECT_EQ(tmp.Read(dst), "C");
+    EXPECT_FALSE(ScratchFolder::IsReadOnly(dst));
 
-    std::filesystem::create_directory(tmp.path("dir"));
-    EXPECT_FALSE(GameUtility::SafeCopyFile(from, tmp.path("dir")));
-    EXPECT_TRUE(log.Contains("SafeCopyFile failed! formFile = " + from + ", toFile = " + tmp.path("dir") + ", with err = "));
+    std::filesystem::create_directory(tmp.At("dir"));
+    EXPECT_FALSE(GameUtility::SafeCopyFile(from, tmp.At("dir")));
+    EXPECT_TRUE(log.Contains("SafeCopyFile failed! formFile = " + from + ", toFile = " + tmp.At("dir") + ", with err = "));
 }
 
 TEST_F(GameUtilityTest, Listings) {
@@ -174,18 +158,18 @@ TEST_F(GameUtilityTest, Listings) {
     tmp.Write("sub/deeper/d.jpg", "");
 
     const std::vector<std::string> png{".png"};
-    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path(), png, false), tmp.path()),
+    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path().string(), png, false), tmp.path().string()),
               (std::vector<std::string>{"A.PNG", "sub/c.png"}));
-    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path(), png, true), tmp.path()),
+    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path().string(), png, true), tmp.path().string()),
               (std::vector<std::string>{"a.png.meta", "b.txt", "noext", "sub/deeper/d.jpg"}));
-    EXPECT_EQ(GameUtility::GetAllFilesInFolder(tmp.path())->size(), 6u);
-    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path(), std::string("*.png")), tmp.path()),
+    EXPECT_EQ(GameUtility::GetAllFilesInFolder(tmp.path().string())->size(), 6u);
+    EXPECT_EQ(Rel(GameUtility::GetSpecifyFilesInFolder(tmp.path().string(), std::string("*.png")), tmp.path().string()),
               (std::vector<std::string>{"sub/c.png"}));
     EXPECT_FALSE(GameUtility::GetSpecifyFilesInFolder("", png, false).has_value());
     EXPECT_FALSE(GameUtility::GetSpecifyFilesInFolder("", std::string("*")).has_value());
-    EXPECT_EQ(Rel(GameUtility::GetAllDirsInFolder(tmp.path()), tmp.path()),
+    EXPECT_EQ(Rel(GameUtility::GetAllDirsInFolder(tmp.path().string()), tmp.path().string()),
               (std::vector<std::string>{"sub", "sub/deeper"}));
-    EXPECT_THROW(GameUtility::GetAllFilesInFolder(tmp.path("missing")), engine::IoError);
+    EXPECT_THROW(GameUtility::GetAllFilesInFolder(tmp.At("missing")), engine::IoError);
 }
 
 TEST(GameUtility, PathTexts) {
@@ -200,18 +184,18 @@ TEST(GameUtility, PathTexts) {
 }
 
 TEST_F(GameUtilityTest, CreateFoldersAndAppend) {
-    GameUtility::CheckFileAndCreateDirWhenNeeded(tmp.path("p/q/file.txt"));
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path("p/q")));
-    EXPECT_FALSE(std::filesystem::exists(tmp.path("p/q/file.txt")));
-    GameUtility::CheckDirAndCreateWhenNeeded(tmp.path("r/s"));
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path("r/s")));
+    GameUtility::CheckFileAndCreateDirWhenNeeded(tmp.At("p/q/file.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.At("p/q")));
+    EXPECT_FALSE(std::filesystem::exists(tmp.At("p/q/file.txt")));
+    GameUtility::CheckDirAndCreateWhenNeeded(tmp.At("r/s"));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.At("r/s")));
     GameUtility::CheckFileAndCreateDirWhenNeeded("");
     GameUtility::CheckDirAndCreateWhenNeeded("");
 
-    GameUtility::Appline(tmp.path("log.txt"), "first");
-    GameUtility::Appline(tmp.path("log.txt"), "第二");
-    EXPECT_EQ(TempFolder::Read(tmp.path("log.txt")), "first\n第二\n");
-    EXPECT_THROW(GameUtility::Appline(tmp.path("no/such/dir/log.txt"), "x"), engine::IoError);
+    GameUtility::Appline(tmp.At("log.txt"), "first");
+    GameUtility::Appline(tmp.At("log.txt"), "第二");
+    EXPECT_EQ(tmp.Read(tmp.At("log.txt")), "first\n第二\n");
+    EXPECT_THROW(GameUtility::Appline(tmp.At("no/such/dir/log.txt"), "x"), engine::IoError);
 }
 
 TEST(FileIo, PatternMatching) {

@@ -4,10 +4,13 @@
 #include <thread>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/host/lua_static_tools.h"
 #include "engine/base/log.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -104,7 +107,7 @@ TEST_F(JavaBridgeTest, FailuresReachTheCallerAsBridgeErrors) {
             call();
             ADD_FAILURE() << "no error for " << fragment;
         } catch (const JavaException& e) {
-            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+            EXPECT_THAT(std::string(e.what()), HasSubstr(fragment)) << e.what();
         }
     };
     expectError([] { JavaClass missing("com.nowhere.Missing"); }, "no such class: com.nowhere.Missing");

@@ -19,9 +19,11 @@
 #include "engine/object/scene.h"
 #include "engine/runtime/time.h"
 #include "engine/web/fake_transport.h"
+#include "engine/web/web_transport.h"
 #include "script/state/error.h"
 #include "script/state/table.h"
 #include "tests/content/content_fixture.h"
+#include "tests/support/lua_cases.h"
 #include "tests/support/script_recorder.h"
 
 namespace {
@@ -38,10 +40,6 @@ protected:
         fake_ = std::make_shared<engine::FakeTransport>();
         engine::SetTransport(fake_);
         vorne::RegisterShellBindings(scripts_.env());
-    }
-    void TearDown() override {
-        engine::Time::set_scale(1.0f);
-        PlayerFixture::TearDown();
     }
 
     static FakeResponse Answer(long status, const std::string& body) {
@@ -104,7 +102,7 @@ TEST_F(HttpHelpers, BriselAnswersTextOrNullWithTheLoggedResult) {
         } else {
             vorne::BriselWebRequest::SendRequest(url, cb, 5);
         }
-        ASSERT_TRUE(StepUntil([&] { return !got.empty(); }, 5));
+        ASSERT_TRUE(StepUntil([&] { return !got.empty(); }));
         Frame(2);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], c.expected);
@@ -209,7 +207,7 @@ TEST_F(HttpHelpers, SimpleCompletionHandsOverTheRequestThenDestroysItsObject) {
         } else {
             vorne::SimpleHttp::HttpGet("http://h/s", headers, ToBytes("payload"), cb, 10);
         }
-        ASSERT_TRUE(StepUntil([&] { return seen != nullptr; }, 5));
+        ASSERT_TRUE(StepUntil([&] { return seen != nullptr; }));
         EXPECT_EQ(text, "answer");
         EXPECT_EQ(error.empty(), c.status == 200);
         EXPECT_TRUE(seen->disposed());
@@ -227,7 +225,7 @@ TEST_F(HttpHelpers, SimpleCallbackErrorsAreLoggedAndTheObjectStillGoes) {
     fake_->Respond("http://h/s", Answer(200, "ok"));
     vorne::SimpleHttp::HttpPost("http://h/s", {}, ToBytes("b"),
                                 [](const auto&) { throw engine::InvalidStateError("boom", "at here"); }, 10);
-    ASSERT_TRUE(StepUntil([] { return engine::SceneObject::Find("SimpleHttp") == nullptr; }, 5));
+    ASSERT_TRUE(StepUntil([] { return engine::SceneObject::Find("SimpleHttp") == nullptr; }));
     std::size_t errors = 0, infos = 0;
     for (const auto& m : log_.Messages()) {
         if (m.text.find("http complete callback got exception boom\nat here") == std::string::npos) continue;
@@ -260,7 +258,7 @@ TEST_F(HttpHelpers, DownloadGivesAFlagFirst) {
     fake_->Respond("http://h/a.txt", Answer(200, "abc"));
     vorne::DownLoadUtil::Download("http://h/a.txt", scripts_.Recorder("ok"));
     vorne::DownLoadUtil::Download("http://h/missing.txt", scripts_.Recorder("missing"));
-    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));
+    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }));
     auto calls = scripts_.Calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"missing:false,404", "ok:true,abc"}));
@@ -276,12 +274,13 @@ TEST_F(HttpHelpers, DownloadAssetFileHandsTheRequestOnlyDuringTheCall) {
     vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/f.bin", scripts_.env().Global().Get<script::Function>("took"));
     vorne::DownLoadUtil::DownloadAssetFileAsync("http://h/none", scripts_.Recorder("none"));
     vorne::DownLoadUtil::Download("http://h/none", nullptr);  // an unset function is skipped
-    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));
+    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }));
     Frame(2);
     auto calls = scripts_.Calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"none:false,404,http://h/none", "true:bytes"}));
-    scripts_.env().RunChunk("assert(kept.handler.text == '')", "after");
+    vorne_test::ExpectLuaCases(scripts_.env(), "",
+                               {{"a request kept past the call holds no data", "kept.handler.text == ''"}}, "after");
     EXPECT_EQ(log_.Count(LogLevel::Error), 0u);
 }
 
@@ -303,25 +302,33 @@ TEST_F(HttpHelpers, DownloadStopsItsTransferWithTheTaskHost) {
 TEST_F(HttpHelpers, ScriptsReachTheHelpers) {
     fake_->Respond("http://h/s", Answer(200, "from server"));
     fake_->Respond("http://h/b", Answer(200, "brisel"));
+    vorne_test::ExpectLuaCases(scripts_.env(), R"(
+        Native.BriselWebRequest.SendRequest(nil, function() calls[#calls + 1] = 'nil url' end, 5)
+        Native.BriselWebRequest.SendRequest('http://h/b', function(t) calls[#calls + 1] = 'b:' .. tostring(t) end, 5)
+        info = Native.HttpInfo()
+    )", {
+        {"time-out defaults to 10", "info.timeOut == 10"},
+        {"type defaults to GET", "info.type == Native.HttpInfo.HTTP_TYPE.GET"},
+        {"no callback at first", "info.callbackDel == nil"},
+    }, "defaults");
+    vorne_test::ExpectLuaCases(scripts_.env(), R"(
+        info.type = Native.SimpleHttp.HTTP_TYPE.POST
+        info.url = 'http://h/s'
+        info.formData = { ['X-A'] = 'a', n = 3 }
+        info.byteData = 'x\0y'
+        f = function(www) calls[#calls + 1] = 's:' .. www.text .. ':' .. www.url end
+        info.callbackDel = f
+    )", {
+        {"the callback reads back as the same function", "info.callbackDel == f"},
+        {"form values read back as text", "info.formData.n == '3'"},
+        {"byte data keeps its zero", "#info.byteData == 3"},
+    }, "fields");
     try {
-        scripts_.env().RunChunk(R"(
-            Native.BriselWebRequest.SendRequest(nil, function() calls[#calls + 1] = 'nil url' end, 5)
-            Native.BriselWebRequest.SendRequest('http://h/b', function(t) calls[#calls + 1] = 'b:' .. tostring(t) end, 5)
-            local info = Native.HttpInfo()
-            assert(info.timeOut == 10 and info.type == Native.HttpInfo.HTTP_TYPE.GET and info.callbackDel == nil)
-            info.type = Native.SimpleHttp.HTTP_TYPE.POST
-            info.url = 'http://h/s'
-            info.formData = { ['X-A'] = 'a', n = 3 }
-            info.byteData = 'x\0y'
-            local f = function(www) calls[#calls + 1] = 's:' .. www.text .. ':' .. www.url end
-            info.callbackDel = f
-            assert(info.callbackDel == f and info.formData.n == '3' and #info.byteData == 3)
-            Native.SimpleHttp.newInstance():StartHttp(info)
-        )", "scripts");
+        scripts_.env().RunChunk("Native.SimpleHttp.newInstance():StartHttp(info)", "start");
     } catch (const script::ScriptError& e) {
         FAIL() << e.what() << "\n" << e.traceback();
     }
-    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }, 5));
+    ASSERT_TRUE(StepUntil([&] { return scripts_.Calls().size() == 2; }));
     auto calls = scripts_.Calls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"b:brisel", "s:from server:http://h/s"}));

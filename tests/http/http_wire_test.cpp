@@ -1,5 +1,4 @@
-// SimpleHttp against a loopback server: what reaches the wire. (Kept apart from the script
-// tests: the server's socket calls and the binding's namespace cannot share a file.)
+// SimpleHttp against a loopback server: what reaches the wire.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +8,7 @@
 #include "content/web/simple_http.h"
 #include "engine/base/log.h"
 #include "tests/content/content_fixture.h"
-#include "tests/content/local_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace {
 
@@ -23,11 +22,11 @@ protected:
 
 // Header lines come from scripts: a line break must not reach the wire as a header of its own.
 TEST_F(HttpWire, SimpleRefusesHeadersWithLineBreaksOnTheWire) {
-    content_test::LocalHttpServer server;
-    content_test::HttpRequest received;
-    server.Route("/h", [&](const content_test::HttpRequest& r) {
+    vorne_test::LoopbackHttpServer server;
+    vorne_test::HttpRequest received;
+    server.Route("/h", [&](const vorne_test::HttpRequest& r) {
         received = r;
-        return content_test::HttpResponse{200, "fine"};
+        return vorne_test::HttpResponse{200, "fine"};
     });
     std::string text;
     bool done = false;

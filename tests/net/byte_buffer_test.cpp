@@ -1,4 +1,5 @@
 // ByteBuffer: byte layouts, reading the rest, misuse, and the same through the scripts.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include "content/net/byte_buffer.h"
 #include "engine/base/exception.h"
 #include "net_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -136,7 +139,7 @@ TEST_F(ByteBufferScriptTest, BuildsAndParsesFromTheScripts) {
     EXPECT_EQ(v.Get<double>(6), -2.25);
     EXPECT_EQ(g.Get<std::string>("rest"), std::string("\0\1尾", 5));
     EXPECT_FALSE(g.Get<bool>("ok"));
-    EXPECT_NE(g.Get<std::string>("err").find("read past the end"), std::string::npos);
+    EXPECT_THAT(g.Get<std::string>("err"), HasSubstr("read past the end"));
     EXPECT_TRUE(g.Get<bool>("nilIsWriter"));
     EXPECT_FALSE(g.Get<bool>("okw"));
 }

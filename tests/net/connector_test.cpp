@@ -115,9 +115,11 @@ TEST_F(ConnectorTest, ConnectPollRunsOnTheScaledClock) {
     const int timer = c->ConnectCheckTimerId();
     EXPECT_NE(timer, 0);
     EXPECT_TRUE(vorne::TimerManager::HasTimer(timer));
-    for (int i = 0; i < 20; ++i) Frame(0.0f);  // time scale 0: the poll never comes due
+    engine::Time::set_scale(0.0f);
+    Frame(20);  // time scale 0: the poll never comes due
     EXPECT_EQ(c->State(), State::connecting);
-    ASSERT_TRUE(StepUntil([&] { return Connected(*c); }, 0.1f));
+    engine::Time::set_scale(1.0f);
+    ASSERT_TRUE(StepUntil([&] { return Connected(*c); }));
     EXPECT_FALSE(vorne::TimerManager::HasTimer(timer));
     EXPECT_EQ(c->ConnectCheckTimerId(), 0);
 }
@@ -176,7 +178,7 @@ TEST_F(ConnectorTest, MisbehavingServerEndsTheConnectionAfterTheGoodFrames) {
         Run(std::string("m:Send(frame('a') .. frame('b') .. frame('c') .. frame('") + k.command +
             "'))");
         ASSERT_TRUE(StepUntil([&] { return Disconnected(*c); }));
-        for (int i = 0; i < 5; ++i) Frame();  // nothing more is reported
+        Frame(5);  // nothing more is reported
         EXPECT_EQ(Strings("m_got"), (std::vector<std::string>{"a", "b", "c"}));
         EXPECT_EQ(Ints("m_states"), (std::vector<int>{kConnecting, kConnected, kDisconnected}));
         EXPECT_EQ(c->ExceptionCode(), vorne::Connector::RECEIVE_EXCEPTION_MASK.load());

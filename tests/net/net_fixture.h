@@ -1,13 +1,11 @@
 #pragma once
 // A script environment with the connection's bindings, a loopback game server on a free port,
-// and frames stepped by hand: the timer table on the scaled clock, then the bus event `update`.
+// and frames of 0.1 s stepped by hand; each frame runs the timer table on the scaled clock, then
+// the bus event `update`, as the boot's frame does.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content/net/bindings.h"
@@ -15,26 +13,24 @@
 #include "core/bus/event_manager.h"
 #include "core/bus/timer_manager.h"
 #include "engine/base/log.h"
+#include "engine/runtime/player.h"
+#include "engine/runtime/time.h"
 #include "script/state/env.h"
 #include "script/state/table.h"
+#include "tests/support/frame_driver.h"
 #include "tools/loopback-server/loopback_server.h"
 
 namespace vorne_test {
 
-class NetTest : public ::testing::Test {
+class NetTest : public SteppedTest {
 protected:
     NetTest() {
-        vorne::TimerManager::Reset();
-        vorne::EventManager::Dispose();
+        frames.set_frameSeconds(0.1f);
         vorne::RegisterConnector(env);
         vorne::RegisterByteBuffer(env);
         Run("function frame(s) return string.pack('<i4', #s) .. s end");
     }
-    ~NetTest() override {
-        env.RunChunk("collectgarbage()", "test");
-        vorne::EventManager::Dispose();
-        vorne::TimerManager::Reset();
-    }
+    ~NetTest() override { env.RunChunk("collectgarbage()", "test"); }
 
     void Run(const std::string& code) { env.RunChunk(code, "test"); }
 
@@ -69,26 +65,6 @@ protected:
         return out;
     }
 
-    // One frame with the given scaled frame time.
-    void Frame(float deltaTime = 0.1f) {
-        vorne::TimerManager::Update(deltaTime, 0.1f);
-        vorne::EventManager::Send(vorne::EventEnum::update);
-        env.ReleaseDropped();
-    }
-
-    // Steps frames until the condition holds. The other side is a real server on its own
-    // threads, so frames are stepped while it works; the limit only ends a broken test.
-    bool StepUntil(const std::function<bool()>& done, float deltaTime = 0.1f) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            Frame(deltaTime);
-            std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
     bool Connected(const vorne::Connector& c) {
         return c.State() == vorne::Connector::SocketState::connected;
     }
@@ -111,6 +87,11 @@ protected:
     vorne::loopback::Server server;  // declared first: outlives the connectors in the scripts
     engine::LogCapture log;
     script::Env env;
+    engine::ScopedPhaseHook busFrame{engine::Phase::Animation, [this] {
+        vorne::TimerManager::Update(engine::Time::frameTime(), engine::Time::unscaledFrameTime());
+        vorne::EventManager::Send(vorne::EventEnum::update);
+        env.ReleaseDropped();
+    }};
 };
 
 }  // namespace vorne_test

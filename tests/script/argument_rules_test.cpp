@@ -1,11 +1,16 @@
 // What a script may pass and assign: argument counts, numbers that do not fit their parameter,
 // and registered members that plain assignment must not replace.
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace script::testing {
 namespace {
@@ -74,7 +79,7 @@ TEST_F(ArgumentRulesTest, MissingArgumentsRaiseWithOneOverloadOrSeveral) {
         SCOPED_TRACE(c.call);
         if (c.error) {
             const std::string error = ErrorOf(c.call);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_THAT(error, HasSubstr(c.error)) << error;
         } else {
             EXPECT_NO_THROW(Run(c.call));
         }
@@ -101,7 +106,7 @@ TEST_F(ArgumentRulesTest, NumbersThatDoNotFitTheirParameterRaise) {
         SCOPED_TRACE(c.call);
         if (c.error) {
             const std::string error = ErrorOf(std::string("return ") + c.call);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_THAT(error, HasSubstr(c.error)) << error;
         } else {
             EXPECT_EQ(Eval<double>(c.call), c.expected);
         }
@@ -125,7 +130,7 @@ TEST_F(ArgumentRulesTest, RegisteredMembersAreReadOnlyToAssignment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assignment);
         const std::string error = ErrorOf(c.assignment);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_THAT(error, HasSubstr(c.error)) << error;
     }
     // Nothing changed, for scripts or for C++ callers; the enumeration still reads as before.
     EXPECT_EQ(Eval<int>("Native.Store.Level(4)"), 4);
@@ -149,16 +154,15 @@ TEST_F(ArgumentRulesTest, WrongTypeResultsAndAssignmentsNameTheMember) {
         ADD_FAILURE() << "no error";
     } catch (const ConversionError& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("result of the replacement of Store.Level: number expected, got string"),
-                  std::string::npos)
+        EXPECT_THAT(what, HasSubstr("result of the replacement of Store.Level: number expected, got string"))
             << what;
-        EXPECT_EQ(what.find("#-1"), std::string::npos) << what;
+        EXPECT_THAT(what, Not(HasSubstr("#-1"))) << what;
     }
     Store::levelPatch.Clear();
 
     const std::string error = ErrorOf("Native.Store.limit = 'many'");
-    EXPECT_NE(error.find("Store.limit: number expected, got string"), std::string::npos) << error;
-    EXPECT_EQ(error.find("#3"), std::string::npos) << error;
+    EXPECT_THAT(error, HasSubstr("Store.limit: number expected, got string")) << error;
+    EXPECT_THAT(error, Not(HasSubstr("#3"))) << error;
 }
 
 }  // namespace

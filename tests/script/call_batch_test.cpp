@@ -1,5 +1,6 @@
 // Batched delegate calls and the collector pause: the same results as one call at a time, a
 // clean stack whatever happens, and the collector's state given back.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "lua_fixture.h"
 #include "script/state/call_batch.h"
 #include "script/state/collector_pause.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -49,8 +52,8 @@ TEST_F(CallBatchTest, AScriptErrorThrowsAndTheBatchGoesOn) {
             batch.Call(Fn("bad"));
             ADD_FAILURE() << "no error";
         } catch (const ScriptError& e) {
-            EXPECT_NE(std::string(e.what()).find("boom"), std::string::npos);
-            EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
+            EXPECT_THAT(std::string(e.what()), HasSubstr("boom"));
+            EXPECT_THAT(e.traceback(), HasSubstr("stack traceback"));
         }
         batch.Call(Fn("b"), 2);
     }

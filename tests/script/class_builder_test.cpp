@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
+
 #include <memory>
 #include <string>
 
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -99,8 +103,7 @@ TEST_F(ClassBuilderTest, ConstructorsChosenByCountAndType) {
     EXPECT_EQ(Eval<int>("Native.Counter(5).value"), 5);
     EXPECT_EQ(Eval<std::string>("Native.Counter('n', 2).name"), "n");
     EXPECT_EQ(Eval<int>("Native.Counter('n', 2).value"), 2);
-    EXPECT_NE(ErrorOf("Native.Counter(1, 2)").find("no constructor of Counter takes (number, number)"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("Native.Counter(1, 2)"), HasSubstr("no constructor of Counter takes (number, number)"));
 }
 
 TEST_F(ClassBuilderTest, MethodOverloadsByCountAndType) {
@@ -108,8 +111,7 @@ TEST_F(ClassBuilderTest, MethodOverloadsByCountAndType) {
     EXPECT_EQ(Eval<int>("c:Add(2)"), 3);
     EXPECT_EQ(Eval<std::string>("c:Add('xy')"), "xy");
     EXPECT_EQ(Eval<int>("c:Add(2, 5)"), 13);
-    EXPECT_NE(ErrorOf("c:Add(true)").find("no overload of Counter.Add takes (Counter, boolean)"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("c:Add(true)"), HasSubstr("no overload of Counter.Add takes (Counter, boolean)"));
 }
 
 TEST_F(ClassBuilderTest, FieldsAndPropertiesReadAndWrite) {
@@ -120,9 +122,9 @@ TEST_F(ClassBuilderTest, FieldsAndPropertiesReadAndWrite) {
     Run("c.Settable = 11");
     EXPECT_EQ(Eval<int>("c.value"), 11);
     EXPECT_EQ(Eval<int>("c.mode"), 1);
-    EXPECT_NE(ErrorOf("c.Value = 1").find("Counter.Value is read-only"), std::string::npos);
-    EXPECT_NE(ErrorOf("c.nothing = 1").find("Counter has no member 'nothing'"), std::string::npos);
-    EXPECT_NE(ErrorOf("c.Add = 1").find("is a method"), std::string::npos);
+    EXPECT_THAT(ErrorOf("c.Value = 1"), HasSubstr("Counter.Value is read-only"));
+    EXPECT_THAT(ErrorOf("c.nothing = 1"), HasSubstr("Counter has no member 'nothing'"));
+    EXPECT_THAT(ErrorOf("c.Add = 1"), HasSubstr("is a method"));
     EXPECT_TRUE(Eval<bool>("c.nothing == nil"));
 }
 
@@ -136,9 +138,8 @@ TEST_F(ClassBuilderTest, StaticFieldsAreSharedBothWays) {
     Counter::limit = 3;
     EXPECT_EQ(Eval<int>("Native.Counter.limit"), 3);
     EXPECT_EQ(Eval<int>("Native.Counter.version"), 3);
-    EXPECT_NE(ErrorOf("Native.Counter.version = 4").find("read-only"), std::string::npos);
-    EXPECT_NE(ErrorOf("Native.Counter.limit = 'many'").find("number expected, got string"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("Native.Counter.version = 4"), HasSubstr("read-only"));
+    EXPECT_THAT(ErrorOf("Native.Counter.limit = 'many'"), HasSubstr("number expected, got string"));
     EXPECT_EQ(Eval<int>("Native.Counter.Twice(21)"), 42);
 }
 
@@ -187,13 +188,10 @@ TEST_F(ClassBuilderTest, BorrowedPointersKeepTheirIdentity) {
 
 TEST_F(ClassBuilderTest, BadArgumentsAndSelfAreScriptErrors) {
     Run("c = Native.Counter()");
-    EXPECT_NE(ErrorOf("c.Add(2)").find("no overload of Counter.Add takes (number)"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.Counter.Twice('x')").find("bad argument #1 (number expected, got string)"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.Shape.Describe(Native.Counter())").find("Shape expected, got Counter"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.Shape()").find("Shape has no constructor"), std::string::npos);
+    EXPECT_THAT(ErrorOf("c.Add(2)"), HasSubstr("no overload of Counter.Add takes (number)"));
+    EXPECT_THAT(ErrorOf("Native.Counter.Twice('x')"), HasSubstr("bad argument #1 (number expected, got string)"));
+    EXPECT_THAT(ErrorOf("Native.Shape.Describe(Native.Counter())"), HasSubstr("Shape expected, got Counter"));
+    EXPECT_THAT(ErrorOf("Native.Shape()"), HasSubstr("Shape has no constructor"));
 }
 
 // Each type has one registrar (the cases of registration_test.cpp): a second one is refused and

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -81,7 +85,7 @@ TEST_F(ConversionTest, IntegersAreRangeCheckedAndNeverTruncated) {
         SCOPED_TRACE(std::string(c.call) + "(" + c.expr + ")");
         const std::string code = std::string("Native.Probe.") + c.call + "(" + c.expr + ")";
         if (c.error) {
-            EXPECT_NE(ErrorOf("return " + code).find(c.error), std::string::npos);
+            EXPECT_THAT(ErrorOf("return " + code), HasSubstr(c.error));
         } else {
             EXPECT_EQ(Eval<long long>(code), c.expected);
         }
@@ -92,8 +96,7 @@ TEST_F(ConversionTest, BooleansAreLuaBooleans) {
     EXPECT_TRUE(Eval<bool>("Native.Probe.Bool(true) == true"));
     EXPECT_TRUE(Eval<bool>("Native.Probe.Bool(false) == false"));
     EXPECT_TRUE(Eval<bool>("Native.Probe.Bool(nil) == false"));
-    EXPECT_NE(ErrorOf("Native.Probe.Bool(1)").find("boolean expected, got number"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("Native.Probe.Bool(1)"), HasSubstr("boolean expected, got number"));
 }
 
 TEST_F(ConversionTest, StringsAndBytesKeepEmbeddedZeros) {
@@ -140,9 +143,8 @@ TEST_F(ConversionTest, DestroyedEngineObjectIsNullAndOtherUseIsAnError) {
 
     thing.reset();
     EXPECT_TRUE(Eval<bool>("t:IsNull()"));
-    EXPECT_NE(ErrorOf("t:Value()").find("attempt to use a destroyed Engine.Thing"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.Probe.ThingValue(t)").find("destroyed"), std::string::npos);
+    EXPECT_THAT(ErrorOf("t:Value()"), HasSubstr("attempt to use a destroyed Engine.Thing"));
+    EXPECT_THAT(ErrorOf("Native.Probe.ThingValue(t)"), HasSubstr("destroyed"));
     EXPECT_FALSE(Eval<bool>("Native.Probe.IsLive(t)"));
     EXPECT_EQ(Eval<std::string>("tostring(t)"), "Engine.Thing: null");
 }

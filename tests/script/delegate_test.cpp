@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -6,6 +8,8 @@
 #include <unordered_set>
 
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -57,9 +61,9 @@ TEST_F(DelegateTest, ScriptErrorCarriesMessageAndTraceback) {
         outer.Call();
         FAIL() << "no error";
     } catch (const ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("test\"]:1: boom"), std::string::npos) << e.what();
-        EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos);
-        EXPECT_NE(e.traceback().find("inner"), std::string::npos) << e.traceback();
+        EXPECT_THAT(std::string(e.what()), HasSubstr("test\"]:1: boom")) << e.what();
+        EXPECT_THAT(e.traceback(), HasSubstr("stack traceback"));
+        EXPECT_THAT(e.traceback(), HasSubstr("inner")) << e.traceback();
     }
     // The stack is left as it was.
     EXPECT_EQ(lua_gettop(env.L()), 0);
@@ -71,7 +75,7 @@ TEST_F(DelegateTest, NativeExceptionsBecomeScriptErrors) {
         env.Global().Get<Function>("call").Call();
         FAIL() << "no error";
     } catch (const ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("Host.Fail: native failure"), std::string::npos)
+        EXPECT_THAT(std::string(e.what()), HasSubstr("Host.Fail: native failure"))
             << e.what();
     }
     EXPECT_TRUE(Eval<bool>("not pcall(Native.Host.Fail)"));

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,9 @@
 #include "engine/runtime/player.h"
 #include "engine/runtime/time.h"
 #include "lua_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -50,8 +55,7 @@ TEST_F(EngineBindingsTest, ValueTypesHaveFieldsConstructorsAndOperators) {
     EXPECT_FLOAT_EQ(Eval<float>("Native.Engine.Vector4(1, 2, 3, 4).w"), 4.0f);
     EXPECT_TRUE(Eval<bool>("Native.Engine.Rect(0, 0, 2, 2):Contains(Native.Engine.Vector2(1, 1))"));
     const std::string addError = ErrorOf("return V(1, 2, 3) + 1");
-    EXPECT_NE(addError.find("Engine.Vector3.__add: bad argument #2 (Engine.Vector3 expected, got number)"),
-              std::string::npos)
+    EXPECT_THAT(addError, HasSubstr("Engine.Vector3.__add: bad argument #2 (Engine.Vector3 expected, got number)"))
         << addError;
 }
 
@@ -87,9 +91,8 @@ TEST_F(EngineBindingsTest, SceneObjectAndTransform) {
     engine::Object::DestroyNow(go);
     EXPECT_TRUE(Eval<bool>("go:IsNull()"));
     EXPECT_TRUE(Eval<bool>("t:IsNull()"));
-    EXPECT_NE(ErrorOf("return go.name").find("attempt to use a destroyed Engine.SceneObject"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("t.position = Native.Engine.Vector3()").find("destroyed"), std::string::npos);
+    EXPECT_THAT(ErrorOf("return go.name"), HasSubstr("attempt to use a destroyed Engine.SceneObject"));
+    EXPECT_THAT(ErrorOf("t.position = Native.Engine.Vector3()"), HasSubstr("destroyed"));
 }
 
 TEST_F(EngineBindingsTest, TimeApplicationAndDebug) {
@@ -118,22 +121,15 @@ TEST_F(EngineBindingsTest, TimeApplicationAndDebug) {
 }
 
 TEST_F(EngineBindingsTest, BuiltinSearcherReadsModulesFromResources) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("vorne_lua_resources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(root / "ui");
-    std::ofstream(root / "ui" / "main.lua") << "return {source = debug.getinfo(1, 'S').source}";
-    engine::Resources::SetRoot(root.string());
+    vorne_test::ScratchFolder resources{"lua-resources"};
+    resources.Write("ui/main.lua", "return {source = debug.getinfo(1, 'S').source}");
+    engine::Resources::SetRoot(resources.path().string());
 
-    EXPECT_NE(ErrorOf("require('ui.main')").find("built-in resources are not searched"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("require('ui.main')"), HasSubstr("built-in resources are not searched"));
     env.SetBuiltinSearcher(true);
     EXPECT_EQ(Eval<std::string>("require('ui.main').source"), "@ui/main");
-    EXPECT_NE(ErrorOf("require('ui.missing')").find("no built-in resource 'ui/missing'"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("require('..x')").find("not found"), std::string::npos);
-
-    engine::Resources::SetRoot({});
-    std::filesystem::remove_all(root);
+    EXPECT_THAT(ErrorOf("require('ui.missing')"), HasSubstr("no built-in resource 'ui/missing'"));
+    EXPECT_THAT(ErrorOf("require('..x')"), HasSubstr("not found"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // What a script error tells: its own traceback, one inner traceback at most however deeply calls
 // nest, a bounded message, and results of the wrong type named as results.
+#include <gmock/gmock.h>
+
 #include <cstddef>
 #include <string>
 
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace script::testing {
 namespace {
@@ -54,12 +59,12 @@ TEST_F(ErrorReportTest, SecondErrorWhileTheFirstUnwindsKeepsItsOwnTraceback) {
         outer.Call();
         FAIL() << "no error";
     } catch (const ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("first"), std::string::npos) << e.what();
-        EXPECT_NE(e.traceback().find("outer_failure"), std::string::npos) << e.traceback();
-        EXPECT_EQ(e.traceback().find("inner_failure"), std::string::npos) << e.traceback();
+        EXPECT_THAT(std::string(e.what()), HasSubstr("first")) << e.what();
+        EXPECT_THAT(e.traceback(), HasSubstr("outer_failure")) << e.traceback();
+        EXPECT_THAT(e.traceback(), Not(HasSubstr("inner_failure"))) << e.traceback();
     }
     const std::string inner = Eval<std::string>("innerTrace");
-    EXPECT_NE(inner.find("inner_failure"), std::string::npos) << inner;
+    EXPECT_THAT(inner, HasSubstr("inner_failure")) << inner;
 }
 
 TEST_F(ErrorReportTest, NestedErrorsCarryOneInnerTracebackAndABoundedMessage) {
@@ -77,8 +82,8 @@ TEST_F(ErrorReportTest, NestedErrorsCarryOneInnerTracebackAndABoundedMessage) {
         const std::string what = e.what();
         EXPECT_LE(what.size(), detail::kMaxErrorMessage);
         EXPECT_LE(Count(what, "stack traceback:"), 1u) << what;
-        EXPECT_NE(what.find("at the bottom"), std::string::npos) << what;   // the innermost cause
-        EXPECT_NE(what.find("Errs.Call"), std::string::npos) << what;       // where it surfaced
+        EXPECT_THAT(what, HasSubstr("at the bottom")) << what;   // the innermost cause
+        EXPECT_THAT(what, HasSubstr("Errs.Call")) << what;       // where it surfaced
         EXPECT_EQ(Count(e.traceback(), "stack traceback:"), 1u);
     }
 }

@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
+
 #include <string>
 
 #include "script/class/hotpatch.h"
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -88,13 +92,9 @@ TEST_F(HotpatchTest, OwnConstructorSlotRunsOnceForScriptsAndForCpp) {
 TEST_F(HotpatchTest, ErrorsInPatchesAndBadRequests) {
     Run("Native.hotpatch(Native.Door, 'Code', function() error('patch broke') end)");
     EXPECT_THROW(Door::Code(1), ScriptError);
-    EXPECT_NE(ErrorOf("Native.hotpatch(Native.Door, 'Close', function() end)")
-                  .find("Door has no patchable operation 'Close'"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.hotpatch({}, 'Open', function() end)").find("registered type expected"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("Native.hotpatch(Native.Door, 'Open', 5)").find("function or nil expected"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("Native.hotpatch(Native.Door, 'Close', function() end)"), HasSubstr("Door has no patchable operation 'Close'"));
+    EXPECT_THAT(ErrorOf("Native.hotpatch({}, 'Open', function() end)"), HasSubstr("registered type expected"));
+    EXPECT_THAT(ErrorOf("Native.hotpatch(Native.Door, 'Open', 5)"), HasSubstr("function or nil expected"));
 }
 
 TEST_F(HotpatchTest, ClosingTheEnvironmentEmptiesItsSlots) {

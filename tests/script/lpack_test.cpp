@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
+
 #include <string>
 
 #include "script/modules/lpack.h"
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -69,10 +73,8 @@ TEST_F(LpackTest, PositionAndRest) {
     EXPECT_TRUE(Eval<bool>("b == '\\3\\4'"));
     EXPECT_EQ(Eval<int>("nxt"), 5);
     EXPECT_EQ(Eval<int>("select('#', lpack.unpack('ab', '', 3))"), 1);
-    EXPECT_NE(ErrorOf("lpack.unpack('ab', 'B', 4)").find("initial position out of string"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("lpack.unpack('ab', 'B', 0)").find("initial position out of string"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("lpack.unpack('ab', 'B', 4)"), HasSubstr("initial position out of string"));
+    EXPECT_THAT(ErrorOf("lpack.unpack('ab', 'B', 0)"), HasSubstr("initial position out of string"));
 }
 
 TEST_F(LpackTest, ShortInputIsAnErrorNeverAnOverread) {
@@ -89,8 +91,7 @@ TEST_F(LpackTest, ShortInputIsAnErrorNeverAnOverread) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c[0]) + " " + c[1]);
-        EXPECT_NE(ErrorOf(std::string("lpack.unpack(") + c[0] + ", " + c[1] + ")").find("data too short"),
-                  std::string::npos);
+        EXPECT_THAT(ErrorOf(std::string("lpack.unpack(") + c[0] + ", " + c[1] + ")"), HasSubstr("data too short"));
     }
 }
 
@@ -112,7 +113,7 @@ TEST_F(LpackTest, ValuesThatDoNotFitAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
-        EXPECT_NE(ErrorOf(c[0]).find(c[1]), std::string::npos) << ErrorOf(c[0]);
+        EXPECT_THAT(ErrorOf(c[0]), HasSubstr(c[1])) << ErrorOf(c[0]);
     }
     EXPECT_TRUE(Eval<bool>("lpack.unpack(lpack.pack('f', math.huge), 'f') == math.huge"));
 }

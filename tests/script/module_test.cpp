@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -6,6 +8,9 @@
 #include "engine/base/log.h"
 #include "script/modules/lpack.h"
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace script::testing {
 namespace {
@@ -24,15 +29,14 @@ TEST_F(ModuleTest, OnlyPreloadBuiltInAndShellSearchersRemain) {
     EXPECT_EQ(Eval<std::string>("package.cpath"), "");
     EXPECT_EQ(Eval<int>("#package.searchers"), 3);
     const std::string error = ErrorOf("require('nowhere')");
-    EXPECT_NE(error.find("module 'nowhere' not found"), std::string::npos) << error;
-    EXPECT_EQ(error.find(".so"), std::string::npos) << error;  // no file or C library searched
+    EXPECT_THAT(error, HasSubstr("module 'nowhere' not found")) << error;
+    EXPECT_THAT(error, Not(HasSubstr(".so"))) << error;  // no file or C library searched
 }
 
 TEST_F(ModuleTest, NoNativeLibraryCanBeLoadedWhileTheFileLibrariesStay) {
     EXPECT_TRUE(Eval<bool>("package.loadlib == nil"));
-    EXPECT_NE(ErrorOf("package.loadlib('libc.so.6', 'puts')").find("attempt to call a nil value"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf("require('libc')").find("module 'libc' not found"), std::string::npos);
+    EXPECT_THAT(ErrorOf("package.loadlib('libc.so.6', 'puts')"), HasSubstr("attempt to call a nil value"));
+    EXPECT_THAT(ErrorOf("require('libc')"), HasSubstr("module 'libc' not found"));
     // The game's own scripts use these.
     for (const char* name : {"io.open", "io.lines", "os.time", "os.remove", "dofile", "loadfile"}) {
         SCOPED_TRACE(name);
@@ -76,15 +80,15 @@ TEST_F(ModuleTest, LoaderFailuresAreScriptErrors) {
         if (name == "throws") throw std::runtime_error("disk gone");
         return std::nullopt;
     });
-    EXPECT_NE(ErrorOf("require('broken')").find("error loading module 'broken'"), std::string::npos);
-    EXPECT_NE(ErrorOf("require('throws')").find("disk gone"), std::string::npos);
+    EXPECT_THAT(ErrorOf("require('broken')"), HasSubstr("error loading module 'broken'"));
+    EXPECT_THAT(ErrorOf("require('throws')"), HasSubstr("disk gone"));
 }
 
 TEST_F(ModuleTest, BuiltinSearcherIsOffUntilSwitchedOn) {
     EXPECT_FALSE(env.BuiltinSearcher());
-    EXPECT_NE(ErrorOf("require('x')").find("built-in resources are not searched"), std::string::npos);
+    EXPECT_THAT(ErrorOf("require('x')"), HasSubstr("built-in resources are not searched"));
     env.SetBuiltinSearcher(true);
-    EXPECT_NE(ErrorOf("require('x')").find("no built-in resource 'x'"), std::string::npos);
+    EXPECT_THAT(ErrorOf("require('x')"), HasSubstr("no built-in resource 'x'"));
 }
 
 TEST_F(ModuleTest, ChunkNameAndCompileErrors) {
@@ -92,7 +96,7 @@ TEST_F(ModuleTest, ChunkNameAndCompileErrors) {
         env.RunChunk("error('top')", "chunk");
         FAIL();
     } catch (const ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("[string \"chunk\"]:1: top"), std::string::npos);
+        EXPECT_THAT(std::string(e.what()), HasSubstr("[string \"chunk\"]:1: top"));
     }
     EXPECT_THROW(env.RunChunk("this is not lua", "chunk"), ScriptError);
     EXPECT_EQ(lua_gettop(env.L()), 0);

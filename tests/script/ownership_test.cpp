@@ -1,10 +1,14 @@
 // Who keeps an object alive once the scripts hold it: the `self` of a replacement, a field
 // handed out by reference, and objects that share an address.
+#include <gmock/gmock.h>
+
 #include <memory>
 #include <string>
 
 #include "script/class/hotpatch.h"
 #include "lua_fixture.h"
+
+using ::testing::HasSubstr;
 
 namespace script::testing {
 namespace {
@@ -109,9 +113,9 @@ TEST_F(OwnershipTest, KeptSelfOfAnObjectCppOwnsErrorsOnceTheCallIsOver) {
         SCOPED_TRACE(kept);
         const std::string name(kept);
         EXPECT_TRUE(Eval<bool>(name + " ~= nil"));
-        EXPECT_NE(ErrorOf("return " + name + ".tone").find("lent to a replacement"), std::string::npos);
-        EXPECT_NE(ErrorOf(name + ".tone = 1").find("lent to a replacement"), std::string::npos);
-        EXPECT_NE(ErrorOf(name + ":Ring()").find("lent to a replacement"), std::string::npos);
+        EXPECT_THAT(ErrorOf("return " + name + ".tone"), HasSubstr("lent to a replacement"));
+        EXPECT_THAT(ErrorOf(name + ".tone = 1"), HasSubstr("lent to a replacement"));
+        EXPECT_THAT(ErrorOf(name + ":Ring()"), HasSubstr("lent to a replacement"));
     }
 }
 
@@ -164,8 +168,7 @@ TEST_F(OwnershipTest, FieldOfADestroyedEngineObjectErrors) {
     Run("inner = h.inner");
     EXPECT_EQ(Eval<int>("inner.value"), 5);
     holder.reset();
-    EXPECT_NE(ErrorOf("return inner.value").find("inside a destroyed Engine.Holder"),
-              std::string::npos);
+    EXPECT_THAT(ErrorOf("return inner.value"), HasSubstr("inside a destroyed Engine.Holder"));
 }
 
 TEST_F(OwnershipTest, ObjectsSharingAnAddressKeepTheirTypes) {

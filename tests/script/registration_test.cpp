@@ -12,6 +12,7 @@
 #include "engine/base/exception.h"
 #include "script/class/reflection.h"
 #include "lua_fixture.h"
+#include "tests/support/lua_cases.h"
 
 namespace script::testing {
 namespace {
@@ -57,12 +58,12 @@ TEST(Registration, NestedNamesWorkInEitherOrder) {
         auto list = NestedTypes();
         if (reversed) std::reverse(list.begin(), list.end());
         for (const auto& r : list) r(env);
-        env.RunChunk(R"(
-            assert(Native.Outer.Count() == 7, "parent static")
-            assert(Native.Outer.Inner().depth == 2, "nested constructor")
-            assert(Native.Deep.Down.Leaf.Answer() == 42, "parents made for a deep name")
-            assert(Native.reflect(Native.Outer.Inner)[1] == "depth", "nested reflection")
-        )", "nested");
+        vorne_test::ExpectLuaCases(env, "", {
+            {"parent static", "Native.Outer.Count() == 7"},
+            {"nested constructor", "Native.Outer.Inner().depth == 2"},
+            {"parents made for a deep name", "Native.Deep.Down.Leaf.Answer() == 42"},
+            {"nested reflection", "Native.reflect(Native.Outer.Inner)[1] == 'depth'"},
+        }, "nested");
     }
 }
 
@@ -171,13 +172,18 @@ TEST_F(Signatures, SurfaceListsKindsTypesAndValues) {
 }
 
 TEST_F(Signatures, ReflectListsTheWholeSurfaceForTooling) {
-    Run(R"(
-        local found = false
-        for i, name in ipairs(Native.reflect()) do
+    vorne_test::ExpectLuaCases(env, R"(
+        local names = Native.reflect()
+        local found, sorted = false, true
+        for i, name in ipairs(names) do
             if name == "Probe" then found = true end
-            if i > 1 then assert(Native.reflect()[i - 1] < name, "sorted") end
+            if i > 1 and not (names[i - 1] < name) then sorted = false end
         end
-        assert(found, "Probe listed")
+    )", {
+        {"the type list is sorted", "sorted"},
+        {"Probe listed", "found"},
+    }, "type list");
+    Run(R"(
         byName = table.concat(Native.reflect("Probe"), ",")
         members = Native.reflect(Native.Probe, "members")
         info = Native.reflect("Engine.Transform", "type")

@@ -344,6 +344,16 @@ constexpr Member kMembers[] = {
     {"SimpleHttp", "newInstance", kStatic}, {"SimpleHttp", "HttpPost", kStatic}, {"SimpleHttp", "HttpGet", kStatic},
     {"SimpleHttp", "StartHttp", kMethod},
     {"DownLoadUtil", "Download", kStatic}, {"DownLoadUtil", "DownloadAssetFileAsync", kStatic},
+
+    // The static helper: files, byte arrays, downloads written to disk, checksums, textures.
+    {"LuaHelper", "IsFileExists", kStatic}, {"LuaHelper", "ReadAllBytes", kStatic}, {"LuaHelper", "ReadAllText", kStatic},
+    {"LuaHelper", "WriteAllBytes", kStatic}, {"LuaHelper", "AppendAllText", kStatic}, {"LuaHelper", "DeleteFile", kStatic},
+    {"LuaHelper", "WriteAllBytesAsync", kStatic}, {"LuaHelper", "WriteAllBytesAsyncEx", kStatic},
+    {"LuaHelper", "CopyBytesPacker", kStatic}, {"LuaHelper", "Texture2DLoadImage", kStatic},
+    {"LuaHelper", "Texture2DLoadRawImage", kStatic}, {"LuaHelper", "GetTextureByByte", kStatic},
+    {"LuaHelper", "ReadAllBytesByW3", kStatic}, {"LuaHelper", "ReadAllBytesPackerByW3", kStatic},
+    {"LuaHelper", "BytesToBase64", kStatic}, {"LuaHelper", "Base64ToBytes", kStatic},
+    {"LuaHelper", "GetFileBytes", kStatic}, {"LuaHelper", "GetCrc32Hash", kStatic}, {"LuaHelper", "CalcCrc32", kStatic},
 };
 // clang-format on
 

@@ -10,6 +10,7 @@ print(greeter.Hello("DriverMain"))
 print(string.format("install version %s, package type %d, scripts from %s at frame %d",
     Define.installVersion, Define.packageType, Define.useLuaAB and "driver.ab" or "Resources",
     Native.Engine.Time.frameNumber))
+require("DemoScene").Build()
 
 local counts = { update = 0, late = 0, fixed = 0 }
 local RUN_SECONDS = 3.0

@@ -1,0 +1,32 @@
+// The rich-text tag scanner and the text generator on any bytes: never a crash, one style per
+// character, quads pointing at their placeholders, sizes in range, and every vertex finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/ui/rich_text.h"
+#include "engine/ui/text_generator.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::ui::StyledText st = engine::ui::ScanRichText(text, engine::ui::CharStyle{});
+    if (st.styles.size() != st.chars.size()) std::abort();
+    for (const auto& s : st.styles)
+        if (!(s.size >= 1 && s.size <= 1000)) std::abort();
+    for (const auto& q : st.quads) {
+        if (q.charIndex < 0 || static_cast<std::size_t>(q.charIndex) >= st.chars.size()) std::abort();
+        if (st.chars[static_cast<std::size_t>(q.charIndex)] != engine::ui::kQuadPlaceholder) std::abort();
+    }
+    engine::ui::TextSettings settings;
+    settings.extents = {120, 60};
+    settings.bestFit = size % 2 == 1;
+    engine::ui::TextLayout layout = engine::ui::GenerateText(text, settings);
+    if (layout.vertices.size() % 4 != 0) std::abort();
+    for (const auto& v : layout.vertices)
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y)) std::abort();
+    (void)engine::ui::StripRichText(text);
+    return 0;
+}

@@ -1,0 +1,139 @@
+-- A small 3D scene for the demo: a main camera looking at a cube on a checkered ground, with a
+-- pyramid and a smaller cube beside it. The checker texture is drawn by a second camera into a
+-- 2 x 2 render texture and repeated over the ground, so the picture needs nothing but scripts.
+-- The colours are listed in `scene.colors` so that a reader of a capture knows what to expect.
+local E = Native.Engine
+
+local scene = {}
+
+scene.colors = {
+    background = E.Color(0.10, 0.14, 0.30, 1),
+    checkerLight = E.Color(0.90, 0.88, 0.78, 1),
+    checkerDark = E.Color(0.20, 0.45, 0.25, 1),
+    cube = E.Color(1.00, 0.55, 0.10, 1),
+    smallCube = E.Color(0.20, 0.80, 0.90, 1),
+}
+
+-- The checker quads live on their own layer: only the texture's camera sees them.
+local CHECKER_LAYER = 8
+local CHECKER_ORIGIN = E.Vector3(500, 0, 0)
+
+local unlit = E.Shader.Find("Vorne/Unlit")
+
+local function Material(color)
+    local m = E.Material(unlit)
+    m.color = color
+    return m
+end
+
+-- An object at `position` drawing `mesh` with `material`; returns the object.
+local function Place(name, mesh, material, position)
+    local go = E.SceneObject(name)
+    go:AddComponent(E.MeshFilter).mesh = mesh
+    go:AddComponent(E.MeshRenderer).sharedMaterial = material
+    go.transform.position = position
+    return go
+end
+
+-- Grey levels per cube face (front, back, right, left, top, bottom), four vertices a face, so the
+-- material's colour reads as a lit solid.
+local FACE_SHADES = { 1.0, 0.45, 0.70, 0.80, 0.92, 0.35 }
+
+local function ShadedCube(size)
+    local mesh = E.Mesh.CreateCube(size)
+    local colors = {}
+    for face = 1, 6 do
+        local s = FACE_SHADES[face]
+        for _ = 1, 4 do colors[#colors + 1] = E.Color(s, s, s, 1) end
+    end
+    mesh.colors = colors
+    return mesh
+end
+
+-- A square pyramid standing on y = 0, one colour per side, flat faces (own vertices per face).
+local function Pyramid(base, height)
+    local h = base * 0.5
+    local apex = E.Vector3(0, height, 0)
+    local corners = { E.Vector3(-h, 0, -h), E.Vector3(-h, 0, h), E.Vector3(h, 0, h), E.Vector3(h, 0, -h) }
+    local sideColors = { E.Color(0.95, 0.25, 0.25, 1), E.Color(0.25, 0.85, 0.35, 1),
+                         E.Color(0.30, 0.40, 0.95, 1), E.Color(0.95, 0.85, 0.25, 1) }
+    local positions, colors, triangles = {}, {}, {}
+    for i = 1, 4 do
+        local a, b = corners[i], corners[i % 4 + 1]
+        local n = #positions
+        positions[n + 1], positions[n + 2], positions[n + 3] = a, apex, b
+        for k = 1, 3 do colors[n + k] = sideColors[i] end
+        triangles[#triangles + 1] = n
+        triangles[#triangles + 1] = n + 1
+        triangles[#triangles + 1] = n + 2
+    end
+    local n = #positions
+    for i = 1, 4 do
+        positions[n + i] = corners[i]
+        colors[n + i] = E.Color(0.5, 0.5, 0.5, 1)
+    end
+    for _, k in ipairs({ 0, 3, 2, 0, 2, 1 }) do triangles[#triangles + 1] = n + k end
+    local mesh = E.Mesh("Pyramid")
+    mesh.positions = positions
+    mesh.colors = colors
+    mesh.triangles = triangles
+    mesh:RecalculateNormals()
+    return mesh
+end
+
+-- The 2 x 2 checker: the camera clears to the light colour and two quads fill the other diagonal.
+local function CheckerTexture()
+    local texture = E.RenderTexture(2, 2, 0)
+    texture.name = "checker"
+    local camObject = E.SceneObject("Checker Camera")
+    camObject.transform.position = CHECKER_ORIGIN + E.Vector3(0, 0, -5)
+    local cam = camObject:AddComponent(E.Camera)
+    cam.orthographic = true
+    cam.orthographicSize = 1
+    cam.clearMode = E.Camera.ClearMode.Color
+    cam.background = scene.colors.checkerLight
+    cam.visibleLayers = 1 << CHECKER_LAYER
+    cam.target = texture
+    local dark = Material(scene.colors.checkerDark)
+    for _, offset in ipairs({ E.Vector3(-0.5, 0.5, 0), E.Vector3(0.5, -0.5, 0) }) do
+        local cell = Place("Checker Cell", E.Mesh.CreateQuad(1, 1), dark, CHECKER_ORIGIN + offset)
+        cell.layer = CHECKER_LAYER
+    end
+    return texture
+end
+
+function scene.Build()
+    local camObject = E.SceneObject("Main Camera")
+    camObject.tag = E.Camera.mainTag
+    camObject.transform.position = E.Vector3(0, 3, -8)
+    camObject.transform.euler = E.Vector3(16, 0, 0)
+    local cam = camObject:AddComponent(E.Camera)
+    cam.fieldOfView = 60
+    cam.clearMode = E.Camera.ClearMode.Color
+    cam.background = scene.colors.background
+    cam.visibleLayers = ~(1 << CHECKER_LAYER)
+
+    local groundMaterial = Material(E.Color.white)
+    groundMaterial.baseTexture = CheckerTexture()
+    groundMaterial.sampling = E.Material.TextureSampling.Point
+    groundMaterial:SetTextureScale("_MainTex", E.Vector2(8, 8))
+    local ground = Place("Ground", E.Mesh.CreateQuad(12, 12), groundMaterial, E.Vector3(0, 0, 0))
+    -- The quad faces -Z; lying down it faces up.
+    ground.transform.euler = E.Vector3(90, 0, 0)
+
+    local cube = Place("Cube", ShadedCube(1.5), Material(scene.colors.cube), E.Vector3(0, 0.75, 0))
+    cube.transform.euler = E.Vector3(0, 20, 0)
+
+    Place("Pyramid", Pyramid(1.8, 1.6), Material(E.Color.white), E.Vector3(-3, 0, 1))
+
+    local small = Place("Small Cube", ShadedCube(0.8), Material(scene.colors.smallCube), E.Vector3(2.8, 0.4, 0.5))
+    small.transform.euler = E.Vector3(0, -35, 0)
+
+    scene.camera = cam
+    scene.cube = cube
+    print(string.format("demo scene: %d renderers, main camera %s", #E.Renderer.All(),
+        E.Camera.Main == cam and "set" or "missing"))
+    return scene
+end
+
+return scene
