@@ -1,6 +1,8 @@
 // Rasterising 10,000 triangles into a 1280 x 720 target (depth tested, colours interpolated),
 // beside filling the same number of pixels with plain writes. Items are triangles for the
-// rasteriser and pixels for the fill; "pixels" is the count each pass writes, the same in both.
+// rasteriser and pixels for the fill; "pixels" is the count each pass writes, the same in both
+// (not for the masked and clipped UI case: it writes no depth, so overlapping triangles all draw,
+// and its clip leaves the border out).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,7 +49,8 @@ struct Target {
 
 std::uint64_t g_pixels = 0;  // pixels one pass writes, for the plain fill
 
-void Rasterise(benchmark::State& state, const engine::RasterState& rs) {
+// `baseline`: the pass's pixel count is the one the plain fill writes.
+void Rasterise(benchmark::State& state, const engine::RasterState& rs, bool baseline = true) {
     engine::DrawGeometry scene = Scene();
     Target t;
     std::uint64_t pixels = 0;
@@ -59,7 +62,7 @@ void Rasterise(benchmark::State& state, const engine::RasterState& rs) {
         pixels = r.pixelsWritten();
         benchmark::DoNotOptimize(t.rgba.data());
     }
-    g_pixels = pixels;
+    if (baseline) g_pixels = pixels;
     state.SetItemsProcessed(state.iterations() * kTriangles);
     state.counters["pixels"] = static_cast<double>(pixels);
 }
@@ -109,5 +112,21 @@ void BM_PlainFill(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(g_pixels);
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
+
+// What a UI graphic under a stencil mask and a soft rectangular clip costs: blended, depth tested
+// but not written, a stencil byte compared per pixel, the clip rectangle (inset 100 pixels, soft
+// edges of 16) tested and ramped per pixel. Its pixel count leaves the plain fill's alone.
+void BM_RasteriseMaskedClipped(benchmark::State& state) {
+    std::vector<std::uint8_t> stencil(static_cast<std::size_t>(kWidth) * kHeight, 0);
+    engine::RasterState rs;
+    rs.blend = true;
+    rs.depthWrite = false;
+    rs.stencil = stencil.data();
+    rs.clip = true;
+    rs.clipRect = engine::Rect(100, 100, kWidth - 200, kHeight - 200);
+    rs.clipSoftness = {16, 16};
+    Rasterise(state, rs, false);
+}
+BENCHMARK(BM_RasteriseMaskedClipped)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/device/screen.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas_draw.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
@@ -149,6 +150,11 @@ void FrameDraw::DrawAll() {
             if (fn) fn(r);
         }
     }
+    {
+        PixelTarget t{s.width, s.height, s.screen.data(), s.screen_depth.data()};
+        Rasteriser r(t);
+        CanvasDraw::DrawOverlays(r);
+    }
     ++s.passes;
 }
 
@@ -209,6 +215,7 @@ void FrameDraw::DrawCamera(Camera& camera) {
         it.renderer->AdjustDrawState(it.slot, state);
         r.Draw(g, state);
     }
+    CanvasDraw::DrawThroughCamera(camera, r);
 }
 
 const std::vector<std::uint8_t>& FrameDraw::ReadScreen() {

@@ -15,8 +15,9 @@
 // A drawing pass runs the cameras in Camera::DrawingOrder(): each clears its own rectangle of its
 // target by its clear mode and draws the renderers it sees (opaque first, then transparent; see
 // DrawCamera). Render textures with depth bits have a depth buffer kept between passes; those
-// without are drawn without a depth test. Later layers (canvases) add themselves with
-// AddScreenLayer and draw over the screen after the cameras.
+// without are drawn without a depth test. Camera and world-space canvases draw in the passes of
+// the cameras that show them, after the renderers; extra layers added with AddScreenLayer draw
+// over the screen after the cameras, and overlay canvases over everything (canvas_draw.h).
 //
 // The render phase also moves the trails (TrailRenderer) every frame, drawing or not; the
 // animation phase steps the particle systems. Main thread only.

@@ -22,8 +22,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 
 Rasteriser::ClipVertex Mix(const Rasteriser::ClipVertex& p, const Rasteriser::ClipVertex& q, float t) {
-    return {p.clip + (q.clip - p.clip) * t, Color::LerpFree(p.color, q.color, t),
-            Vector2::LerpFree(p.uv, q.uv, t)};
+    return {p.clip + (q.clip - p.clip) * t, Color::LerpFree(p.color, q.color, t), Vector2::LerpFree(p.uv, q.uv, t),
+            p.world + (q.world - p.world) * t};
 }
 
 // Signed distance to clip plane k (inside when >= 0).
@@ -60,6 +60,17 @@ std::uint8_t ToByte(float c) {
 Color Fetch(const std::uint8_t* rgba, int width, int height, int x, int yFromBottom) {
     const std::uint8_t* p = rgba + (static_cast<std::size_t>(height - 1 - yFromBottom) * width + x) * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+// 1 well inside the clip rectangle, 0 outside, a linear ramp over the soft edge.
+float ClipVisibility(Vector3 w, const RasterState& s) {
+    const Rect& r = s.clipRect;
+    if (!(w.x >= r.x && w.x < r.x + r.width && w.y >= r.y && w.y < r.y + r.height)) return 0.0f;
+    float dx = std::min(w.x - r.x, r.x + r.width - w.x);
+    float dy = std::min(w.y - r.y, r.y + r.height - w.y);
+    float kx = s.clipSoftness.x > 0.0f ? std::min(1.0f, dx / s.clipSoftness.x) : 1.0f;
+    float ky = s.clipSoftness.y > 0.0f ? std::min(1.0f, dy / s.clipSoftness.y) : 1.0f;
+    return kx * ky;
 }
 
 int Wrap(int i, int n) {
@@ -151,7 +162,8 @@ void Rasteriser::Draw(const DrawGeometry& g, const RasterState& s) {
     cv.resize(g.vertices.size());
     for (std::size_t i = 0; i < g.vertices.size(); ++i) {
         const DrawVertex& v = g.vertices[i];
-        cv[i] = {world_to_clip_ * Vector4(v.position.x, v.position.y, v.position.z, 1.0f), v.color, v.uv};
+        cv[i] = {world_to_clip_ * Vector4(v.position.x, v.position.y, v.position.z, 1.0f), v.color, v.uv,
+                 s.clip ? s.clipSpace.MapPoint(v.position) : Vector3{}};
     }
     const std::size_t n = cv.size();
     for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
@@ -292,11 +304,18 @@ void Rasteriser::Fill(const ClipVertex& va, const ClipVertex& vb, const ClipVert
             std::size_t idx = static_cast<std::size_t>(row) * static_cast<std::size_t>(target_.width) +
                               static_cast<std::size_t>(col);
             if (s.depthTest && depth && z > depth[idx]) continue;
+            if (s.stencil && s.stencil[idx] != s.stencilRef) continue;
             double q0 = l0 * p[0].iw, q1 = l1 * p[1].iw, q2 = l2 * p[2].iw;
             double iq = 1.0 / (q0 + q1 + q2);
             float a0 = static_cast<float>(q0 * iq), a1 = static_cast<float>(q1 * iq), a2 = static_cast<float>(q2 * iq);
             Color col4 = v[0]->color * a0 + v[1]->color * a1 + v[2]->color * a2;
             Color src = col4 * s.tint;
+            if (s.clip) {
+                Vector3 w = v[0]->world * a0 + v[1]->world * a1 + v[2]->world * a2;
+                float k = ClipVisibility(w, s);
+                if (!(k > 0.0f)) continue;
+                src.a *= k;
+            }
             if (textured) {
                 Vector2 uv = v[0]->uv * a0 + v[1]->uv * a1 + v[2]->uv * a2;
                 float u = uv.x * s.textureScale.x + s.textureOffset.x;
@@ -310,6 +329,17 @@ void Rasteriser::Fill(const ClipVertex& va, const ClipVertex& vb, const ClipVert
                     texel = detail::SampleRgba8(texrt_->pixels().data(), texrt_->width(), texrt_->height(), u, t, rtSampling);
                 }
                 src = src * texel;
+                if (s.stencil && s.stencilOp != StencilOp::Keep && !(texel.a > 0.0f)) continue;
+            }
+            if (s.stencil) {
+                std::uint8_t& st = s.stencil[idx];
+                if (s.stencilOp == StencilOp::Increment && st < 255) ++st;
+                if (s.stencilOp == StencilOp::Decrement && st > 0) --st;
+            }
+            if (!s.colourWrite) {
+                if (depth && s.depthWrite) depth[idx] = z;
+                ++written_;
+                continue;
             }
             std::uint8_t* px = rgba + idx * 4;
             float sr = Clamp01(src.r), sg = Clamp01(src.g), sb = Clamp01(src.b), sa = Clamp01(src.a);

@@ -11,6 +11,9 @@
 //   - Pixel colour = vertex colour x tint x texel; opaque writes it as is, blending writes
 //     rgb = src.rgb x src.a + dst.rgb x (1 - src.a), a = src.a + dst.a x (1 - src.a); channels are
 //     clamped to 0..1 and rounded to 8 bits half to even.
+//   - Optional per-pixel tests for the UI: a stencil byte per pixel (drawn only where it holds the
+//     reference value, then kept, raised or lowered) and a clip rectangle in a plane of the
+//     caller's choosing (outside draws nothing; a soft edge ramps alpha linearly).
 // Screen coordinates are the camera's: pixel (0, 0) at the bottom left; the target's rows are
 // stored top row first.
 #include <cstdint>
@@ -34,6 +37,9 @@ struct PixelTarget {
     float* depth = nullptr;
 };
 
+// What a drawn pixel does to its stencil byte.
+enum class StencilOp { Keep = 0, Increment = 1, Decrement = 2 };
+
 struct RasterState {
     Color tint{1, 1, 1, 1};
     // A Texture2D or a RenderTexture, or null (reads white).
@@ -45,6 +51,25 @@ struct RasterState {
     bool depthTest = true;
     bool depthWrite = true;
     FaceCull cull = FaceCull::Off;
+    // False: drawn pixels leave the colour alone (depth and stencil still change).
+    bool colourWrite = true;
+
+    // With a buffer (one byte per target pixel, laid out like the depth buffer) a pixel is drawn
+    // only where its byte equals stencilRef, and stencilOp then changes that byte. While raising
+    // or lowering, texels of alpha 0 are not drawn, so a picture's transparent parts stay outside
+    // the shape it stamps.
+    std::uint8_t* stencil = nullptr;
+    int stencilRef = 0;
+    StencilOp stencilOp = StencilOp::Keep;
+
+    // Clip rectangle: each pixel's world position is mapped by clipSpace and its x, y tested
+    // against clipRect (left and bottom edges inside, right and top outside). Within clipSoftness
+    // of an edge, alpha is scaled by the distance to the edge over the softness (x and y ramps
+    // multiply).
+    bool clip = false;
+    Matrix4x4 clipSpace = Matrix4x4::identity();
+    Rect clipRect;
+    Vector2 clipSoftness{0, 0};
 
     // What a material asks for (see material.h).
     static RasterState FromMaterial(const Material& material);
@@ -58,6 +83,7 @@ public:
     // whole target until set.
     void SetViewport(IntRect pixels);
     IntRect viewport() const noexcept { return viewport_; }
+    const PixelTarget& target() const noexcept { return target_; }
     void SetWorldToClip(const Matrix4x4& m) noexcept { world_to_clip_ = m; }
 
     // Fills the viewport: colour (when `colour`) and depth 1 (when `depth`).
@@ -71,6 +97,7 @@ public:
         Vector4 clip;
         Color color;
         Vector2 uv;
+        Vector3 world;  // kept for the clip rectangle
     };
 
 private:

@@ -363,13 +363,16 @@ TweenHandle FloatFromTo(float from, float to, float duration, std::function<void
     return FloatTo([from] { return from; }, std::move(set), to, duration, target);
 }
 
-int KillAllOf(const Object* target) {
-    if (!target) return 0;
+namespace {
+
+// Ends every running tween the test accepts, without completing it; answers how many.
+template <typename Test>
+int KillWhere(Test accept) {
     Runner& run = TheRunner();
     int killed = 0;
     for (int slot : run.order) {
         Record& r = *run.slots[static_cast<std::size_t>(slot)];
-        if (r.state == State::Running && r.hasTarget && r.target.get() == target) {
+        if (r.state == State::Running && accept(r)) {
             r.state = State::Over;
             ++killed;
         }
@@ -381,21 +384,15 @@ int KillAllOf(const Object* target) {
     return killed;
 }
 
+}  // namespace
+
+int KillAllOf(const Object* target) {
+    if (!target) return 0;
+    return KillWhere([target](const Record& r) { return r.hasTarget && r.target.get() == target; });
+}
+
 int KillEveryTween() {
-    Runner& run = TheRunner();
-    int killed = 0;
-    for (int slot : run.order) {
-        Record& r = *run.slots[static_cast<std::size_t>(slot)];
-        if (r.state == State::Running) {
-            r.state = State::Over;
-            ++killed;
-        }
-    }
-    if (killed) {
-        run.dirty = true;
-        Compact();
-    }
-    return killed;
+    return KillWhere([](const Record&) { return true; });
 }
 
 int RunningCount() {

@@ -140,8 +140,7 @@ std::array<Vector3, 4> Graphic::WorldCorners() const {
     return {p, p, p, p};
 }
 
-Rect Graphic::worldRect() const {
-    auto c = WorldCorners();
+Rect BoundsOfCorners(const std::array<Vector3, 4>& c) {
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const auto& p : c) {
         x0 = std::min(x0, p.x);
@@ -151,6 +150,8 @@ Rect Graphic::worldRect() const {
     }
     return Rect::FromEdges(x0, y0, x1, y1);
 }
+
+Rect Graphic::worldRect() const { return BoundsOfCorners(WorldCorners()); }
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent())

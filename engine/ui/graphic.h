@@ -78,6 +78,9 @@ private:
     UiMesh mesh_;
 };
 
+// The smallest x/y rectangle around four corners (world corners of a rect transform, say).
+Rect BoundsOfCorners(const std::array<Vector3, 4>& corners);
+
 class Graphic : public UiComponent {
 public:
     ~Graphic() override;

@@ -14,16 +14,6 @@ void TouchSubtree(SceneObject* go) {
     for (Graphic* g : ComponentsInSubtree<Graphic>(go, false)) g->SetVerticesDirty();
 }
 
-Rect AroundCorners(const std::array<Vector3, 4>& c) {
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const auto& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return Rect::FromEdges(x0, y0, x1, y1);
-}
 }  // namespace
 
 void Mask::set_showMaskGraphic(bool v) {
@@ -58,7 +48,7 @@ void RectMask::set_softness(Vector2 v) {
 Rect RectMask::worldRect() const {
     auto* rt = rectTransform();
     if (!rt) return {};
-    return AroundCorners(rt->WorldCorners());
+    return BoundsOfCorners(rt->WorldCorners());
 }
 
 float RectMask::VisibilityAt(Vector2 p) const {
