@@ -55,6 +55,10 @@ constexpr Registrar kRegistrars[] = {
     RegisterParticleSystemStop,
     RegisterBytesPacker,
     RegisterVector2Packer,
+    RegisterTransformUtil,
+    RegisterRectTransformUtil,
+    RegisterMalvoTool,
+    RegisterBexonTool,
     // content/web
     RegisterBriselWebRequest,
     RegisterOneShotRequest,

@@ -13,5 +13,9 @@ void RegisterDeviceUtils(script::Env& env);         // Native.DeviceUtils
 void RegisterParticleSystemStop(script::Env& env);  // Native.ParticleSystemStop
 void RegisterBytesPacker(script::Env& env);         // Native.BytesPacker
 void RegisterVector2Packer(script::Env& env);       // Native.Vector2Packer
+void RegisterTransformUtil(script::Env& env);       // Native.TransformUtil
+void RegisterRectTransformUtil(script::Env& env);   // Native.RectTransformUtil
+void RegisterMalvoTool(script::Env& env);           // Native.MalvoTool
+void RegisterBexonTool(script::Env& env);           // Native.BexonTool
 
 }  // namespace vorne

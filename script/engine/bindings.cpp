@@ -138,6 +138,13 @@ void RegisterEngineTypes(Env& env) {
     RegisterMaterial(env);
     RegisterCamera(env);
     RegisterRenderTexture(env);
+
+    RegisterRectTransform(env);
+    RegisterText(env);
+    RegisterLayoutElement(env);
+
+    RegisterSkeletonModel(env);
+    RegisterSkeletonImage(env);
 }
 
 }  // namespace script

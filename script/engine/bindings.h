@@ -116,5 +116,12 @@ void RegisterShader(Env& env);
 void RegisterMaterial(Env& env);
 void RegisterCamera(Env& env);
 void RegisterRenderTexture(Env& env);
+// engine/ui (ui_bindings.cpp)
+void RegisterRectTransform(Env& env);
+void RegisterText(Env& env);
+void RegisterLayoutElement(Env& env);
+// engine/skeleton (skeleton_bindings.cpp)
+void RegisterSkeletonModel(Env& env);
+void RegisterSkeletonImage(Env& env);
 
 }  // namespace script

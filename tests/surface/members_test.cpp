@@ -354,6 +354,31 @@ constexpr Member kMembers[] = {
     {"LuaHelper", "ReadAllBytesByW3", kStatic}, {"LuaHelper", "ReadAllBytesPackerByW3", kStatic},
     {"LuaHelper", "BytesToBase64", kStatic}, {"LuaHelper", "Base64ToBytes", kStatic},
     {"LuaHelper", "GetFileBytes", kStatic}, {"LuaHelper", "GetCrc32Hash", kStatic}, {"LuaHelper", "CalcCrc32", kStatic},
+
+    // Transform reads and writes by plain numbers.
+    {"TransformUtil", "GetPosition", kStatic}, {"TransformUtil", "SetPosition", kStatic},
+    {"TransformUtil", "GetLocalPosition", kStatic}, {"TransformUtil", "SetLocalPosition", kStatic},
+    {"TransformUtil", "GetEulerAngles", kStatic}, {"TransformUtil", "SetEulerAngles", kStatic},
+    {"TransformUtil", "GetLocalEulerAngles", kStatic}, {"TransformUtil", "SetLocalEulerAngles", kStatic},
+    {"TransformUtil", "SetRotation", kStatic}, {"TransformUtil", "SetLocalRotation", kStatic},
+    {"TransformUtil", "SetLocalRotation2", kStatic}, {"TransformUtil", "SetLocalScale", kStatic},
+    {"TransformUtil", "GetLocalScale", kStatic}, {"TransformUtil", "GetLossyScale", kStatic},
+    {"TransformUtil", "SetLookDir", kStatic}, {"TransformUtil", "SetLerpDir", kStatic},
+    {"TransformUtil", "SetAnchoredPosition", kStatic}, {"TransformUtil", "SetAnchoredPosition3D", kStatic},
+    {"TransformUtil", "SetUIOffsetMaxAndMin", kStatic}, {"TransformUtil", "SetHeight", kStatic},
+    {"TransformUtil", "SetWidth", kStatic}, {"TransformUtil", "SafeGetComponent", kStatic},
+    {"RectTransformUtil", "SetPosition", kStatic}, {"RectTransformUtil", "SetLocalPosition", kStatic},
+    {"RectTransformUtil", "SetEulerAngles", kStatic}, {"RectTransformUtil", "SetLocalEulerAngles", kStatic},
+    {"RectTransformUtil", "SetRotation", kStatic}, {"RectTransformUtil", "SetLocalRotation", kStatic},
+    {"RectTransformUtil", "SetLocalScale", kStatic}, {"RectTransformUtil", "SetAnchoredPosition", kStatic},
+    {"RectTransformUtil", "SetSizeDelta", kStatic}, {"RectTransformUtil", "AddLayoutHeight", kStatic},
+    {"RectTransformUtil", "SetLayoutHeight", kStatic},
+
+    // Path tweens and skeleton graphics.
+    {"MalvoTool", "_pointCount", kStaticField}, {"MalvoTool", "Bezier2", kStatic},
+    {"MalvoTool", "DOPath", kStatic}, {"MalvoTool", "DOPathNode", kStatic}, {"MalvoTool", "ClearMalvo", kStatic},
+    {"BexonTool", "Play", kStatic}, {"BexonTool", "StopCurrentPlay", kStatic},
+    {"BexonTool", "ResumeCurrentPlay", kStatic}, {"BexonTool", "LoadBexonAnimationFromResource", kStatic},
 };
 // clang-format on
 
