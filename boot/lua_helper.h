@@ -24,11 +24,23 @@
 #include <string_view>
 #include <vector>
 
+#include <map>
+
 #include "core/util/bytes_packer.h"
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "engine/object/scene_object.h"
 
 namespace engine {
+class AnimClip;
+class Animator;
 class FileWriteTask;
+class Object;
+class LiveComponent;
+class RectTransform;
+class SceneObject;
 class Texture2D;
+class Transform;
 class WebRequest;
 }  // namespace engine
 
@@ -99,6 +111,122 @@ public:
 
     // The text of file bytes as ReadAllText reads it.
     static std::string DecodeFileText(std::string_view bytes);
+
+    // ---- Renderer trees, materials, sorting and transforms (lua_helper_render.cpp) ----
+    // Tree operations visit every renderer of go and its descendants; inactive objects only when
+    // iIncludeInactive == 1 (or always, where noted). They may be entered again from a component
+    // step they trigger: each call works on its own scratch list.
+    static void SetRendererMaterialFloat(engine::SceneObject& go, int propId, float value, int iIncludeInactive);
+    static void SetRendererMaterialFloat(engine::SceneObject& go, const std::string& propName, float value,
+                                         int iIncludeInactive);
+    static void SetRendererSharedMaterialFloat(engine::SceneObject& go, int propId, float value, int iIncludeInactive);
+    static void SetRendererSharedMaterialFloat(engine::SceneObject& go, const std::string& propName, float value,
+                                               int iIncludeInactive);
+    static void SetRendererMaterialColor(engine::SceneObject& go, int propId, engine::Color color, int iIncludeInactive);
+    static void SetRendererMaterialColor(engine::SceneObject& go, const std::string& propName, engine::Color color,
+                                         int iIncludeInactive);
+    static void SetRendererSharedMaterialColor(engine::SceneObject& go, int propId, engine::Color color,
+                                               int iIncludeInactive);
+    static void SetRendererSharedMaterialColor(engine::SceneObject& go, const std::string& propName,
+                                               engine::Color color, int iIncludeInactive);
+    // Inactive included; 0 hands each material back to its shader's queue.
+    static void SetRenderQueue(engine::SceneObject& go, int queue);
+    // Fixed alpha: blend pair and "_Cutoff" on every own material (inactive included).
+    static void SetGoAlpha(engine::SceneObject& go, float alpha);
+    // Timed fade (alphaType 0 in, else out) stepping by triggerTime per firing; the timer id.
+    static int SetGoAlpha(engine::SceneObject& go, int alphaType, float triggerTime, int cycleTimes);
+    // Ends a fade where it stands; an id that is not a running fade's is left alone.
+    static void CancleSetGoAlpha(int timerId);
+    // Live timed fades (diagnostics).
+    static std::size_t RunningFades();
+
+    static void SetSortingOrder(engine::SceneObject& go, int baseOrder);
+    static void SetSortingLayerName(engine::SceneObject& go, const std::string& sortingLayerName);
+    static void SetSortingLayerName(engine::SceneObject& go, const std::string& sortingLayerName, int sortingOrder);
+    static void SetSortingLayerId(engine::SceneObject& go, int sortingLayerID);
+    static void SetRendererActiveByTag(engine::SceneObject& go, const std::map<std::string, bool>& tags,
+                                       int iIncludeInactive);
+    static void SetRendererActiveByTag(engine::SceneObject& go, const std::string& tag, int iIsActive,
+                                       int iIncludeInactive);
+    static void SetRendererActiveByLayer(engine::SceneObject& go, const std::map<int, bool>& layers,
+                                         int iIncludeInative);
+    static void SetRendererActiveByLayer(engine::SceneObject& go, int layer, int iIsActive, int iIncludeInative);
+    static std::map<std::string, bool> ParseStringBoolMap(std::optional<std::map<std::string, bool>> map);
+    static std::map<int, bool> ParseIntBoolMap(std::optional<std::map<int, bool>> map);
+    // 0 off, 1 on, 2 two-sided, 3 shadows only; anything else is refused.
+    static void SetShadowCasting(engine::SceneObject& go, int active);
+    static void SetLayer(engine::SceneObject& go, int layer);
+    static void ReActiveGo(engine::SceneObject& go);
+    // Any non-zero value enables.
+    static void SetBehaviorEnabled(engine::LiveComponent& behaviour, int iEnabled);
+    // Systems on active objects: their number (out) and how many are active in the hierarchy.
+    static int GetParticleSystemCount(engine::SceneObject& go, int& totalCount);
+    static int GetParticleSystemParticleCount(engine::SceneObject& go, int& totalCount);
+
+    static void SetPosXYZ(engine::Transform& t, float x, float y, float z);
+    static void SetPosXZ(engine::Transform& t, float x, float z);
+    static void SetPosY(engine::Transform& t, float y);
+    static void SetLocalPosXYZ(engine::Transform& t, float x, float y, float z);
+    static void SetLocalPosXZ(engine::Transform& t, float x, float z);
+    static void SetLocalPosY(engine::Transform& t, float y);
+    static void SetEulerAngles(engine::Transform& t, float x, float y, float z);
+    static void SetLocalEulerAngles(engine::Transform& t, float x, float y, float z);
+    static void SetEulerAnglesY(engine::Transform& t, float y);
+    static void SetLocalEulerAnglesY(engine::Transform& t, float y);
+    static void SetScale(engine::Transform& t, float allScale);
+    static void SetScaleXYZ(engine::Transform& t, float x, float y, float z);
+    static void SetTFaraway(engine::Transform& t);
+    static void SetUIPosXY(engine::RectTransform& rt, float x, float y);
+    static void SetUISizeXY(engine::RectTransform& rt, float x, float y);
+    static void SetUISizeX(engine::RectTransform& rt, float x);
+    static void SetUISizeY(engine::RectTransform& rt, float y);
+    static void SetUIAnchorMin(engine::RectTransform& rt, float x, float y);
+    static void SetUIAnchorMax(engine::RectTransform& rt, float x, float y);
+    static void SetUIPivot(engine::RectTransform& rt, float x, float y);
+    // Parent without keeping the world placement; mask 1 position, 2 rotation, 4 scale.
+    static void SetParentAndInit(engine::Transform& t, engine::Transform* tParent, int mask);
+    // Mask 1 anchored position, 2 lower-left offset (0, 0), 4 upper-right offset (1, 1), 8 scale.
+    static void SetParentAndRectInit(engine::RectTransform& rt, engine::Transform* rtParent, int mask);
+
+    // Downward casts from DEFAULT_RAYCAST_Y_HEIGHT above the point: 1 hit, 0 miss; the hit height
+    // (0 on a miss) as the out value.
+    static int RaycastY(float x, float y, float z, float& raycastHitedY, float maxDistance, int layerMask);
+    static int RaycastYXZ(float x, float z, float& raycastHitedY, float maxDistance, int layerMask);
+    static int RaycastY(engine::Transform& t, float& raycastHitedY, float maxDistance, int layerMask);
+    // Afterwards the world y is the hit height, also on a miss.
+    static int RaycastYAndSet(engine::Transform& t, float& raycastHitedY, float maxDistance, int layerMask);
+
+    // Components and animation overrides.
+    // The object's component of type T, added when missing.
+    template <class T>
+    static T* GetOrAddComponent(engine::SceneObject& go) {
+        if (T* c = go.GetComponent<T>()) return c;
+        return go.AddComponent<T>();
+    }
+    // Destroys the object's component of type T at the end of the frame, when it has one.
+    template <class T>
+    static void RemoveComponent(engine::SceneObject& go) {
+        RemoveComponentNow(go.GetComponent<T>());
+    }
+    static void RemoveComponentNow(engine::Component* component);
+    static int IsNull(const engine::Object* object);
+    static int IsAnimationClipEmpty(const engine::AnimClip* clip);
+    // Replaces the base's clip of that name (or that clip) through an override controller made on
+    // first use over the animator's controller; a null animator, source clip or controller does
+    // nothing, a null destination removes the override.
+    static void OverrideAnimation(engine::Animator* animator, engine::AnimClip* clip);
+    static void OverrideAnimation(engine::Animator* animator, const std::string& srcName, engine::AnimClip* dstClip);
+    static void OverrideAnimation(engine::Animator* animator, engine::AnimClip* srcClip, engine::AnimClip* dstClip);
+    // The controller the animator had before its first override.
+    static void ClearOverrideAnimation(engine::Animator* animator);
+    // Nothing when the object has no pipeline camera settings.
+    static void SetCameraRenderShadows(engine::SceneObject& cameraGo, bool isShadows);
+
+    static float DEFAULT_RAYCAST_Y_HEIGHT;
+    static engine::Vector3 _tFarawayPos;
+    // Highest order the last SetSortingOrder gave; kNoSortingOrder when it met no renderer.
+    static int _sortingOrderMax;
+    static constexpr int kNoSortingOrder = -2147483647;
 };
 
 }  // namespace vorne

@@ -1,6 +1,7 @@
 // Script surface of LuaHelper (Native.LuaHelper) and of the input/output failure value its file
 // operations return (Native.FileError).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +11,17 @@
 #include "boot/bindings.h"
 #include "boot/lua_helper.h"
 #include "engine/assets/texture2d.h"
+#include "engine/animation/anim_clip.h"
+#include "engine/animation/animator.h"
 #include "engine/base/exception.h"
+#include "engine/math/color.h"
+#include "engine/object/scene_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/runtime/file_work.h"
 #include "engine/web/web_request.h"
 #include "script/class/class_builder.h"
+#include "script/engine/bindings.h"
 #include "script/state/function.h"
 
 namespace vorne {
@@ -31,6 +39,127 @@ std::shared_ptr<engine::WebRequest> Shared(engine::WebRequest* request) {
     return shared;
 }
 
+using GO = engine::SceneObject;
+
+// Animators and clips reach the scripts as plain engine objects; the wrong kind is the caller's
+// error, null stays null.
+template <class T>
+T* As(const engine::Object* object, const char* what) {
+    if (!object) return nullptr;
+    auto* t = dynamic_cast<T*>(const_cast<engine::Object*>(object));
+    if (!t) throw engine::ArgumentError(std::string("LuaHelper: '") + object->name() + "' is not " + what);
+    return t;
+}
+engine::Animator* AnimatorOf(const engine::Ref<engine::Component>& c) { return As<engine::Animator>(c.get(), "an animator"); }
+engine::AnimClip* ClipOf(const engine::Ref<engine::Object>& o) { return As<engine::AnimClip>(o.get(), "an animation clip"); }
+using engine::Color;
+
+// The scene half of LuaHelper's surface (lua_helper_render.cpp), added to the same class table.
+void AddSceneMembers(script::Class<LuaHelper>& cls) {
+    using H = LuaHelper;
+    using StringMap = std::map<std::string, bool>;
+    using IntMap = std::map<int, bool>;
+    cls.StaticMethod("SetRendererMaterialFloat", static_cast<void (*)(GO&, int, float, int)>(&H::SetRendererMaterialFloat))
+        .StaticMethod("SetRendererMaterialFloat",
+                      static_cast<void (*)(GO&, const std::string&, float, int)>(&H::SetRendererMaterialFloat))
+        .StaticMethod("SetRendererSharedMaterialFloat",
+                      static_cast<void (*)(GO&, int, float, int)>(&H::SetRendererSharedMaterialFloat))
+        .StaticMethod("SetRendererSharedMaterialFloat",
+                      static_cast<void (*)(GO&, const std::string&, float, int)>(&H::SetRendererSharedMaterialFloat))
+        .StaticMethod("SetRendererMaterialColor", static_cast<void (*)(GO&, int, Color, int)>(&H::SetRendererMaterialColor))
+        .StaticMethod("SetRendererMaterialColor",
+                      static_cast<void (*)(GO&, const std::string&, Color, int)>(&H::SetRendererMaterialColor))
+        .StaticMethod("SetRendererSharedMaterialColor",
+                      static_cast<void (*)(GO&, int, Color, int)>(&H::SetRendererSharedMaterialColor))
+        .StaticMethod("SetRendererSharedMaterialColor",
+                      static_cast<void (*)(GO&, const std::string&, Color, int)>(&H::SetRendererSharedMaterialColor))
+        .StaticMethod("SetRenderQueue", &H::SetRenderQueue)
+        .StaticMethod("SetGoAlpha", static_cast<void (*)(GO&, float)>(&H::SetGoAlpha))
+        .StaticMethod("SetGoAlpha", static_cast<int (*)(GO&, int, float, int)>(&H::SetGoAlpha))
+        .StaticMethod("CancleSetGoAlpha", &H::CancleSetGoAlpha)
+        .StaticMethod("SetSortingOrder", &H::SetSortingOrder)
+        .StaticMethod("SetSortingLayerName", static_cast<void (*)(GO&, const std::string&)>(&H::SetSortingLayerName))
+        .StaticMethod("SetSortingLayerName", static_cast<void (*)(GO&, const std::string&, int)>(&H::SetSortingLayerName))
+        .StaticMethod("SetSortingLayerId", &H::SetSortingLayerId)
+        .StaticMethod("SetRendererActiveByTag", static_cast<void (*)(GO&, const StringMap&, int)>(&H::SetRendererActiveByTag))
+        .StaticMethod("SetRendererActiveByTag",
+                      static_cast<void (*)(GO&, const std::string&, int, int)>(&H::SetRendererActiveByTag))
+        .StaticMethod("SetRendererActiveByLayer", static_cast<void (*)(GO&, const IntMap&, int)>(&H::SetRendererActiveByLayer))
+        .StaticMethod("SetRendererActiveByLayer", static_cast<void (*)(GO&, int, int, int)>(&H::SetRendererActiveByLayer))
+        .StaticMethod("ParseStringBoolMap", &H::ParseStringBoolMap)
+        .StaticMethod("ParseIntBoolMap", &H::ParseIntBoolMap)
+        .StaticMethod("SetShadowCasting", &H::SetShadowCasting)
+        .StaticMethod("SetLayer", &H::SetLayer)
+        .StaticMethod("ReActiveGo", &H::ReActiveGo)
+        .StaticMethod("SetBehaviorEnabled", &H::SetBehaviorEnabled)
+        .StaticMethod("GetParticleSystemCount", &H::GetParticleSystemCount)
+        .StaticMethod("GetParticleSystemParticleCount", &H::GetParticleSystemParticleCount)
+        .StaticMethod("SetPosXYZ", &H::SetPosXYZ)
+        .StaticMethod("SetPosXZ", &H::SetPosXZ)
+        .StaticMethod("SetPosY", &H::SetPosY)
+        .StaticMethod("SetLocalPosXYZ", &H::SetLocalPosXYZ)
+        .StaticMethod("SetLocalPosXZ", &H::SetLocalPosXZ)
+        .StaticMethod("SetLocalPosY", &H::SetLocalPosY)
+        .StaticMethod("SetEulerAngles", &H::SetEulerAngles)
+        .StaticMethod("SetLocalEulerAngles", &H::SetLocalEulerAngles)
+        .StaticMethod("SetEulerAnglesY", &H::SetEulerAnglesY)
+        .StaticMethod("SetLocalEulerAnglesY", &H::SetLocalEulerAnglesY)
+        .StaticMethod("SetScale", &H::SetScale)
+        .StaticMethod("SetScaleXYZ", &H::SetScaleXYZ)
+        .StaticMethod("SetTFaraway", &H::SetTFaraway)
+        .StaticMethod("SetUIPosXY", &H::SetUIPosXY)
+        .StaticMethod("SetUISizeXY", &H::SetUISizeXY)
+        .StaticMethod("SetUISizeX", &H::SetUISizeX)
+        .StaticMethod("SetUISizeY", &H::SetUISizeY)
+        .StaticMethod("SetUIAnchorMin", &H::SetUIAnchorMin)
+        .StaticMethod("SetUIAnchorMax", &H::SetUIAnchorMax)
+        .StaticMethod("SetUIPivot", &H::SetUIPivot)
+        .StaticMethod("SetParentAndInit", &H::SetParentAndInit)
+        .StaticMethod("SetParentAndRectInit", &H::SetParentAndRectInit)
+        .StaticMethod("RaycastY", static_cast<int (*)(float, float, float, float&, float, int)>(&H::RaycastY))
+        .StaticMethod("RaycastYXZ", &H::RaycastYXZ)
+        .StaticMethod("RaycastY", static_cast<int (*)(engine::Transform&, float&, float, int)>(&H::RaycastY))
+        .StaticMethod("RaycastYAndSet", &H::RaycastYAndSet)
+        .StaticMethod("GetOrAddComponent",
+                      [](lua_State* L, GO& go, script::ComponentType type) -> engine::Component* {
+                          if (auto* c = script::FindComponentOfType(L, go, type)) return c;
+                          return script::AddComponentOfType(go, type);
+                      })
+        .StaticMethod("AddComponentOnce",
+                      [](lua_State* L, GO& go, script::ComponentType type) -> engine::Component* {
+                          if (auto* c = script::FindComponentOfType(L, go, type)) return c;
+                          return script::AddComponentOfType(go, type);
+                      })
+        .StaticMethod("RemoveComponent",
+                      [](lua_State* L, GO& go, script::ComponentType type) {
+                          H::RemoveComponentNow(script::FindComponentOfType(L, go, type));
+                      })
+        .StaticMethod("IsNull", [](const engine::Ref<engine::Object>& o) { return H::IsNull(o.get()); })
+        .StaticMethod("IsAnimationClipEmpty",
+                      [](const engine::Ref<engine::Object>& clip) { return H::IsAnimationClipEmpty(ClipOf(clip)); })
+        .StaticMethod("OverrideAnimation",
+                      [](const engine::Ref<engine::Component>& animator, const engine::Ref<engine::Object>& clip) {
+                          H::OverrideAnimation(AnimatorOf(animator), ClipOf(clip));
+                      })
+        .StaticMethod("OverrideAnimation",
+                      [](const engine::Ref<engine::Component>& animator, const std::string& srcName,
+                         const engine::Ref<engine::Object>& dstClip) {
+                          H::OverrideAnimation(AnimatorOf(animator), srcName, ClipOf(dstClip));
+                      })
+        .StaticMethod("OverrideAnimation",
+                      [](const engine::Ref<engine::Component>& animator, const engine::Ref<engine::Object>& srcClip,
+                         const engine::Ref<engine::Object>& dstClip) {
+                          H::OverrideAnimation(AnimatorOf(animator), ClipOf(srcClip), ClipOf(dstClip));
+                      })
+        .StaticMethod("ClearOverrideAnimation", [](const engine::Ref<engine::Component>& animator) {
+            H::ClearOverrideAnimation(AnimatorOf(animator));
+        })
+        .StaticMethod("SetCameraRenderShadows", &H::SetCameraRenderShadows)
+        .StaticField("DEFAULT_RAYCAST_Y_HEIGHT", &H::DEFAULT_RAYCAST_Y_HEIGHT)
+        .StaticField("_tFarawayPos", &H::_tFarawayPos)
+        .StaticField("_sortingOrderMax", static_cast<const int*>(&H::_sortingOrderMax));
+}
+
 }  // namespace
 
 void RegisterFileError(script::Env& env) {
@@ -43,8 +172,8 @@ void RegisterFileError(script::Env& env) {
 
 void RegisterLuaHelper(script::Env& env) {
     using Task = engine::FileWriteTask;
-    script::Class<LuaHelper>(env, "LuaHelper")
-        .StaticMethod("IsFileExists", &LuaHelper::IsFileExists)
+    script::Class<LuaHelper> cls(env, "LuaHelper");
+    cls.StaticMethod("IsFileExists", &LuaHelper::IsFileExists)
         .StaticMethod("ReadAllBytes",
                       [](const std::string& path, std::optional<Bytes>& bytes) { return LuaHelper::ReadAllBytes(path, bytes); })
         .StaticMethod("ReadAllText", [](const std::string& path, std::optional<std::string>& content) {
@@ -94,6 +223,7 @@ void RegisterLuaHelper(script::Env& env) {
         .StaticMethod("GetFileBytes", &LuaHelper::GetFileBytes)
         .StaticMethod("GetCrc32Hash", &LuaHelper::GetCrc32Hash)
         .StaticMethod("CalcCrc32", &LuaHelper::CalcCrc32);
+    AddSceneMembers(cls);
 }
 
 }  // namespace vorne

@@ -1,27 +1,10 @@
 #pragma once
-// UTF-8 encoding of one code point, shared by the text decoders of the helper API and the JSON
-// codec. Surrogates and values past U+10FFFF are not characters: they become U+FFFD.
-#include <string>
+// UTF-8 encoding of one code point for the text decoders of the helper API and the JSON codec:
+// the engine's, so that the shell and the engine agree on what is a character.
+#include "engine/base/utf8.h"
 
 namespace vorne {
 
-inline void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+using engine::AppendUtf8;
 
 }  // namespace vorne

@@ -6,6 +6,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct State {
     bool multi_touch = true;
     Gyroscope gyro;
     std::set<std::string, std::less<>> unknown_axes;
+    std::string typed;  // this frame's characters, UTF-8
 };
 
 State& S() {
@@ -50,6 +52,12 @@ Touch* FindTouch(State& s, int finger) {
     for (auto& t : s.touches)
         if (t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
     return nullptr;
+}
+
+// Typed characters without the control ones (backspace and enter arrive as keys).
+void AppendCodePoint(std::string& out, int cp) {
+    if (cp < 0x20 || cp == 0x7F || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    AppendUtf8(out, static_cast<char32_t>(cp));
 }
 
 float KeyAxis(const State& s, int plus1, int plus2, int minus1, int minus2) {
@@ -101,6 +109,7 @@ Touch Input::TouchAt(int index) {
 bool Input::multiTouch() { return S().multi_touch; }
 void Input::set_multiTouch(bool value) { S().multi_touch = value; }
 Gyroscope& Input::gyro() { return S().gyro; }
+const std::string& Input::typedText() { return S().typed; }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
     State& s = S();
@@ -108,6 +117,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
     s.up.reset();
     s.mouse_delta = {};
     s.scroll = {};
+    s.typed.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
@@ -165,6 +175,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events, float deltaTime) {
             case InputEvent::Type::Gyro:
                 s.gyro.attitude = Quaternion(e.x, e.y, e.z, e.w).normalized();
                 break;
+            case InputEvent::Type::Character: AppendCodePoint(s.typed, e.code); break;
         }
     }
 }
@@ -179,6 +190,7 @@ void Input::Reset() {
     s.multi_touch = true;
     s.gyro = Gyroscope{};
     s.unknown_axes.clear();
+    s.typed.clear();
 }
 
 }  // namespace engine

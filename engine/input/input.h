@@ -1,6 +1,7 @@
 #pragma once
 // Input state of the current frame, filled by the Player in phase 1 from its input source.
 // Main thread only.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     static bool multiTouch();
     static void set_multiTouch(bool value);
     static Gyroscope& gyro();
+
+    // The characters typed this frame, in order, as UTF-8. Control characters are left out
+    // (Backspace and Enter arrive as keys).
+    static const std::string& typedText();
 
     // Phase 1: this frame's events. Touches that ended last frame are dropped, touches without
     // an event become stationary.

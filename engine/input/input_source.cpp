@@ -1,5 +1,7 @@
 #include "engine/input/input_source.h"
 
+#include "engine/base/utf8.h"
+
 namespace engine {
 
 void ScriptedInputSource::Poll(int frame, std::vector<InputEvent>& out) {
@@ -11,6 +13,11 @@ void ScriptedInputSource::Poll(int frame, std::vector<InputEvent>& out) {
     }
     out.insert(out.end(), next_.begin(), next_.end());
     next_.clear();
+}
+
+void ScriptedInputSource::TypeText(std::string_view utf8) {
+    for (char32_t cp : DecodeUtf8(utf8, BadUtf8::Drop))
+        Queue(InputEvent::Key(InputEvent::Type::Character, static_cast<int>(cp)));
 }
 
 std::size_t ScriptedInputSource::pending() const {

@@ -2,6 +2,7 @@
 // What feeds Input: the Player asks its source once per frame, in phase 1, for that frame's events.
 #include <cstddef>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/quaternion.h"
@@ -21,6 +22,7 @@ struct InputEvent {
         TouchEnded,    // finger, x, y
         TouchCanceled, // finger, x, y
         Gyro,          // x, y, z, w: attitude
+        Character,     // code: one typed character (a Unicode code point)
     };
     Type type = Type::KeyDown;
     int code = 0;    // key code or mouse button
@@ -59,6 +61,8 @@ public:
         Queue(InputEvent::Touch(InputEvent::Type::TouchCanceled, finger, x, y));
     }
     void Gyro(Quaternion q) { Queue({InputEvent::Type::Gyro, 0, 0, q.x, q.y, q.z, q.w}); }
+    // One Character event per code point of the UTF-8 text (bytes that do not decode are skipped).
+    void TypeText(std::string_view utf8);
 
     void Poll(int frame, std::vector<InputEvent>& out) override;
     std::size_t pending() const;

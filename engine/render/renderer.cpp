@@ -83,7 +83,18 @@ void Renderer::set_sharedMaterial(Material* material) {
         materials_[0] = Ref<Material>(material);
 }
 
+void Renderer::AppendSharedMaterials(std::vector<Material*>& out) const {
+    for (auto& m : materials_) out.push_back(m.get());
+}
+
 std::vector<Material*> Renderer::ownMaterials() {
+    std::vector<Material*> out;
+    out.reserve(materials_.size());
+    AppendOwnMaterials(out);
+    return out;
+}
+
+void Renderer::AppendOwnMaterials(std::vector<Material*>& out) {
     for (auto& slot : materials_) {
         Material* m = slot.get();
         if (!m) continue;
@@ -94,7 +105,7 @@ std::vector<Material*> Renderer::ownMaterials() {
         slot = Ref<Material>(copy);
     }
     std::erase_if(own_, [](const Ref<Material>& o) { return !o; });
-    return sharedMaterials();
+    AppendSharedMaterials(out);
 }
 
 Material* Renderer::ownMaterial() {

@@ -82,6 +82,9 @@ public:
     std::vector<Material*> ownMaterials();
     // Slot 0 of ownMaterials(), or null.
     Material* ownMaterial();
+    // The same two lists appended to `out`, for callers that reuse one list across calls.
+    void AppendSharedMaterials(std::vector<Material*>& out) const;
+    void AppendOwnMaterials(std::vector<Material*>& out);
     // Whether any slot holds a copy made by ownMaterials().
     bool hasOwnMaterials() const;
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/utf8.h"
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 
@@ -49,7 +50,7 @@ StyledText ScanRichText(std::string_view text, const CharStyle& base, bool richT
 std::string StripRichText(std::string_view text);
 
 // UTF-8 helpers (invalid sequences read as U+FFFD and advance one byte).
-std::vector<char32_t> DecodeUtf8(std::string_view text);
-void AppendUtf8(std::string& out, char32_t cp);
+using engine::AppendUtf8;
+using engine::DecodeUtf8;
 
 }  // namespace engine::ui

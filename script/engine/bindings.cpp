@@ -142,6 +142,11 @@ void RegisterEngineTypes(Env& env) {
     RegisterRectTransform(env);
     RegisterText(env);
     RegisterLayoutElement(env);
+    RegisterCanvas(env);
+    RegisterScreenScaler(env);
+    RegisterCanvasGroup(env);
+    RegisterImage(env);
+    RegisterCanvasRaycaster(env);
 
     RegisterSkeletonModel(env);
     RegisterSkeletonImage(env);

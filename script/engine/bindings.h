@@ -120,6 +120,11 @@ void RegisterRenderTexture(Env& env);
 void RegisterRectTransform(Env& env);
 void RegisterText(Env& env);
 void RegisterLayoutElement(Env& env);
+void RegisterCanvas(Env& env);
+void RegisterScreenScaler(Env& env);
+void RegisterCanvasGroup(Env& env);
+void RegisterImage(Env& env);
+void RegisterCanvasRaycaster(Env& env);
 // engine/skeleton (skeleton_bindings.cpp)
 void RegisterSkeletonModel(Env& env);
 void RegisterSkeletonImage(Env& env);

@@ -83,6 +83,50 @@ std::string Text(engine::Rgba8 c) {
 const engine::Rgba8 kBackground = engine::Color(0.10f, 0.14f, 0.30f, 1);
 const engine::Rgba8 kCheckerLight = engine::Color(0.90f, 0.88f, 0.78f, 1);
 const engine::Rgba8 kCheckerDark = engine::Color(0.20f, 0.45f, 0.25f, 1);
+const engine::Rgba8 kBarEmpty = engine::Color(0.12f, 0.12f, 0.12f, 1);
+const engine::Rgba8 kBarFill = engine::Color(0.95f, 0.30f, 0.55f, 1);
+const engine::Rgba8 kTitle = engine::Color(1.00f, 0.90f, 0.20f, 1);
+
+// The panel is white at alpha 0.35, blended over the sky: each channel 0.35 + 0.65 x the sky's.
+engine::Rgba8 PanelOverSky() {
+    const engine::Color sky(0.10f, 0.14f, 0.30f, 1);
+    auto over = [](float c) { return 0.35f + 0.65f * c; };
+    return engine::Color(over(sky.r), over(sky.g), over(sky.b), 1);
+}
+
+// Where DemoScene.lua's overlay puts its parts, in screen pixels from the lower-left corner.
+struct Box {
+    int x, y, w, h;
+    bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+constexpr Box kPanel{24, 540, 360, 150};
+constexpr Box kTitleBox{24 + 20, 540 + 70, 320, 64};
+constexpr Box kBar{24 + 20, 540 + 20, 320, 28};
+constexpr double kBarFillAmount = 0.6;
+
+// Pixels of the small cube's cyan (green and blue well above red, brighter than the sky) in the
+// right half, where neither the pyramid nor the panel is.
+struct Blob {
+    int count = 0;
+    double x = 0, y = 0;
+};
+Blob SmallCube(const Picture& pic) {
+    Blob b;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = pic.width / 2 + 60; x < pic.width; ++x) {
+            const engine::Rgba8 c = pic.At(x, y);
+            if (c.g > 60 && c.g > 2.5 * c.r && c.b > 2.5 * c.r) {
+                ++b.count;
+                b.x += x;
+                b.y += y;
+            }
+        }
+    if (b.count) {
+        b.x /= b.count;
+        b.y /= b.count;
+    }
+    return b;
+}
 
 TEST(Capture, DemoSceneIsWrittenAsPng) {
     ScratchFolder data{"capture-demo"};
@@ -129,6 +173,70 @@ TEST(Capture, DemoSceneIsWrittenAsPng) {
         EXPECT_GT(light, pic.width / 5);
         EXPECT_GT(dark, pic.width / 5);
     }
+
+    // The overlay: a translucent panel over the sky, a bar filled part of the way, a title.
+    for (auto [x, y] : {std::pair{kPanel.x + 4, kPanel.y + 6}, std::pair{kPanel.x + kPanel.w - 5, kPanel.y + kPanel.h - 5},
+                        std::pair{kPanel.x + kPanel.w - 8, kTitleBox.y + 10}}) {
+        SCOPED_TRACE("panel at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(Near(pic.At(x, y), PanelOverSky(), 2)) << Text(pic.At(x, y));
+    }
+    for (auto [x, y] : {std::pair{kPanel.x - 3, kPanel.y + 50}, std::pair{kPanel.x + 50, kPanel.y + kPanel.h + 3}}) {
+        SCOPED_TRACE("beside the panel at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(Near(pic.At(x, y), kBackground, 0)) << Text(pic.At(x, y));
+    }
+
+    {
+        const int row = kBar.y + kBar.h / 2;
+        int filled = 0, empty = 0, firstEmpty = -1;
+        for (int x = kBar.x; x < kBar.x + kBar.w; ++x) {
+            const engine::Rgba8 c = pic.At(x, row);
+            if (Near(c, kBarFill, 2)) {
+                ++filled;
+                EXPECT_EQ(firstEmpty, -1) << "fill after the empty part began, x " << x;
+            } else if (Near(c, kBarEmpty, 2)) {
+                ++empty;
+                if (firstEmpty < 0) firstEmpty = x;
+            } else {
+                ADD_FAILURE() << "bar x " << x << ": " << Text(c);
+            }
+        }
+        EXPECT_NEAR(filled, kBarFillAmount * kBar.w, 2);
+        EXPECT_EQ(filled + empty, kBar.w);
+        EXPECT_TRUE(Near(pic.At(kBar.x + 2, kBar.y + 2), kBarFill, 2));
+        EXPECT_TRUE(Near(pic.At(kBar.x + kBar.w - 3, kBar.y + kBar.h - 3), kBarEmpty, 2));
+    }
+
+    // The title's ink: plenty of it inside its rectangle, none elsewhere in the panel.
+    int inkInside = 0, inkOutside = 0;
+    for (int y = kPanel.y; y < kPanel.y + kPanel.h; ++y)
+        for (int x = kPanel.x; x < kPanel.x + kPanel.w; ++x) {
+            if (!Near(pic.At(x, y), kTitle, 2)) continue;
+            (kTitleBox.Holds(x, y) ? inkInside : inkOutside) += 1;
+        }
+    EXPECT_GT(inkInside, 300);
+    EXPECT_EQ(inkOutside, 0);
+}
+
+TEST(Capture, SmallCubeTravelsAndPyramidTintChanges) {
+    ScratchFolder data{"capture-motion"};
+    Picture early, late;
+    for (auto [frame, pic] : {std::pair{1, &early}, std::pair{30, &late}}) {
+        const std::string name = "frame" + std::to_string(frame) + ".png";
+        const Outcome r = Vorne(DemoArgs(data, "--capture '" + In(data, name) + "' --capture-frame " + std::to_string(frame)));
+        ASSERT_EQ(r.code, 0) << r.output;
+        ASSERT_TRUE(Load(data.Read(name), *pic));
+    }
+    const Blob a = SmallCube(early), b = SmallCube(late);
+    ASSERT_GT(a.count, 200);
+    ASSERT_GT(b.count, 200);
+    // The arc lifts the cube: a second of it moves it well up the screen.
+    EXPECT_GT(b.y - a.y, 40) << a.y << " -> " << b.y;
+    // The pyramid's front face loses red as its material's tint turns blue.
+    const int x = 430, y = 340;
+    EXPECT_GT(early.At(x, y).r, 230) << Text(early.At(x, y));
+    EXPECT_LT(late.At(x, y).r, early.At(x, y).r - 15) << Text(early.At(x, y)) << " -> " << Text(late.At(x, y));
+    // The overlay stays where it was.
+    EXPECT_TRUE(Near(late.At(kPanel.x + 4, kPanel.y + 6), PanelOverSky(), 2));
 }
 
 TEST(Capture, ChosenFrameOrAClearFailure) {

@@ -2,6 +2,9 @@
 -- pyramid and a smaller cube beside it. The checker texture is drawn by a second camera into a
 -- 2 x 2 render texture and repeated over the ground, so the picture needs nothing but scripts.
 -- The colours are listed in `scene.colors` so that a reader of a capture knows what to expect.
+-- Over it an overlay canvas shows a translucent panel in the upper-left corner with a title and a
+-- partly filled bar; over the frames the small cube travels an arc and the pyramid's tint cycles.
+-- UI positions are screen pixels from the lower-left corner at the 1280 x 720 reference (`scene.ui`).
 local E = Native.Engine
 
 local scene = {}
@@ -12,7 +15,22 @@ scene.colors = {
     checkerDark = E.Color(0.20, 0.45, 0.25, 1),
     cube = E.Color(1.00, 0.55, 0.10, 1),
     smallCube = E.Color(0.20, 0.80, 0.90, 1),
+    panel = E.Color(1.00, 1.00, 1.00, 0.35),
+    barEmpty = E.Color(0.12, 0.12, 0.12, 1),
+    barFill = E.Color(0.95, 0.30, 0.55, 1),
+    title = E.Color(1.00, 0.90, 0.20, 1),
 }
+
+-- Lower-left corner and size of each UI part; bar and title relative to the panel.
+scene.ui = {
+    panel = { x = 24, y = 540, w = 360, h = 150 },
+    title = { x = 20, y = 70, w = 320, h = 64 },
+    bar = { x = 20, y = 20, w = 320, h = 28 },
+    barFill = 0.6,
+}
+
+-- The small cube's arc (start, control point, end) and how long it takes.
+scene.path = { from = E.Vector3(2.8, 0.4, 0.5), mid = E.Vector3(3.4, 2.6, 1.5), to = E.Vector3(1.6, 1.6, 2.5), seconds = 2.5 }
 
 -- The checker quads live on their own layer: only the texture's camera sees them.
 local CHECKER_LAYER = 8
@@ -102,6 +120,73 @@ local function CheckerTexture()
     return texture
 end
 
+-- A UI element under parent with its lower-left corner at (x, y) in the parent's units.
+local function Element(name, parent, box)
+    local rt = E.RectTransform.CreateElement(name, parent)
+    rt.anchorMin = E.Vector2(0, 0)
+    rt.anchorMax = E.Vector2(0, 0)
+    rt.pivot = E.Vector2(0, 0)
+    Native.RectTransformUtil.SetAnchoredPosition(rt.sceneObject, box.x, box.y, 0)
+    Native.RectTransformUtil.SetSizeDelta(rt.sceneObject, box.w, box.h)
+    return rt
+end
+
+local function Overlay()
+    local root = E.RectTransform.CreateElement("Overlay", nil)
+    local go = root.sceneObject
+    local canvas = go:AddComponent(E.Canvas)
+    canvas.renderMode = E.Canvas.CanvasMode.ScreenOverlay
+    canvas.sortingOrder = 10
+    local scaler = go:AddComponent(E.ScreenScaler)
+    scaler.mode = E.ScreenScaler.Mode.ScaleWithScreen
+    scaler.referenceResolution = E.Vector2(1280, 720)
+    scaler.match = E.ScreenScaler.Match.WidthOrHeight
+    scaler.matchWeight = 0.5
+    go:AddComponent(E.CanvasRaycaster)
+
+    local ui = scene.ui
+    local panel = Element("Panel", root, ui.panel)
+    panel.sceneObject:AddComponent(E.Image).color = scene.colors.panel
+    -- One group over the panel, so that a script can fade the panel with all it holds.
+    scene.panelGroup = panel.sceneObject:AddComponent(E.CanvasGroup)
+
+    local title = Element("Title", panel, ui.title)
+    local text = title.sceneObject:AddComponent(E.Text)
+    text.text = "Vorne"
+    text.fontSize = 48
+    text.color = scene.colors.title
+
+    local track = Element("Bar", panel, ui.bar)
+    track.sceneObject:AddComponent(E.Image).color = scene.colors.barEmpty
+    local fillRect = Element("Bar Fill", track, { x = 0, y = 0, w = ui.bar.w, h = ui.bar.h })
+    local fill = fillRect.sceneObject:AddComponent(E.Image)
+    fill.color = scene.colors.barFill
+    fill.kind = E.Image.Kind.Filled
+    fill.fillMethod = E.Image.FillMethod.Horizontal
+    fill.fillOrigin = 0
+    fill.fillAmount = ui.barFill
+
+    scene.canvas = canvas
+    scene.title = text
+    scene.bar = fill
+end
+
+-- Every frame: the pyramid's material runs from white to a pale blue over three seconds of game
+-- time and back over the next three, so the frames of a --fast run always show the same tint.
+local function TintPyramid(material)
+    local task = Native.TaskManager.TaskState(function()
+        local t = 0
+        while true do
+            t = t + E.Time.frameTime
+            local k = 0.5 - 0.5 * math.cos(t * math.pi / 3)
+            material.color = E.Color(1 - 0.5 * k, 1 - 0.3 * k, 1, 1)
+            coroutine.yield()
+        end
+    end)
+    task:Start()
+    return task
+end
+
 function scene.Build()
     local camObject = E.SceneObject("Main Camera")
     camObject.tag = E.Camera.mainTag
@@ -124,13 +209,20 @@ function scene.Build()
     local cube = Place("Cube", ShadedCube(1.5), Material(scene.colors.cube), E.Vector3(0, 0.75, 0))
     cube.transform.euler = E.Vector3(0, 20, 0)
 
-    Place("Pyramid", Pyramid(1.8, 1.6), Material(E.Color.white), E.Vector3(-3, 0, 1))
+    local pyramidMaterial = Material(E.Color.white)
+    Place("Pyramid", Pyramid(1.8, 1.6), pyramidMaterial, E.Vector3(-3, 0, 1))
 
     local small = Place("Small Cube", ShadedCube(0.8), Material(scene.colors.smallCube), E.Vector3(2.8, 0.4, 0.5))
     small.transform.euler = E.Vector3(0, -35, 0)
+    Native.TransformUtil.SetPosition(small, scene.path.from.x, scene.path.from.y, scene.path.from.z)
+    Native.MalvoTool.DOPath(small.transform, scene.path.mid, scene.path.to, scene.path.seconds)
+    scene.tint = TintPyramid(pyramidMaterial)
+
+    Overlay()
 
     scene.camera = cam
     scene.cube = cube
+    scene.smallCube = small
     print(string.format("demo scene: %d renderers, main camera %s", #E.Renderer.All(),
         E.Camera.Main == cam and "set" or "missing"))
     return scene
