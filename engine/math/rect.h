@@ -1,5 +1,7 @@
 #pragma once
 // Axis-aligned rectangle: position of the minimum corner and size.
+#include <algorithm>
+
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -12,6 +14,13 @@ struct Rect {
     constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
     static constexpr Rect zero() { return {}; }
     static Rect FromEdges(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+    // The part two rectangles of non-negative size share; a zero-size rectangle when they do not
+    // meet (clip regions narrow this way).
+    static Rect Intersection(const Rect& a, const Rect& b) {
+        float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+        return FromEdges(x0, y0, std::max(x0, x1), std::max(y0, y1));
+    }
 
     Vector2 position() const { return {x, y}; }
     Vector2 size() const { return {width, height}; }

@@ -131,10 +131,7 @@ bool ClipInRoot(const Graphic& g, const Transform& root, RasterState& s) {
                 soft = sm;
                 any = true;
             } else {
-                float x0 = std::max(region.x, r.x), y0 = std::max(region.y, r.y);
-                float x1 = std::min(region.x + region.width, r.x + r.width);
-                float y1 = std::min(region.y + region.height, r.y + r.height);
-                region = Rect::FromEdges(x0, y0, std::max(x0, x1), std::max(y0, y1));
+                region = Rect::Intersection(region, r);
                 soft = {std::max(soft.x, sm.x), std::max(soft.y, sm.y)};
             }
         }

@@ -196,10 +196,7 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
                     first.clip = r;
                     first.clipped = true;
                 } else {
-                    float x0 = std::max(first.clip.x, r.x), y0 = std::max(first.clip.y, r.y);
-                    float x1 = std::min(first.clip.x + first.clip.width, r.x + r.width);
-                    float y1 = std::min(first.clip.y + first.clip.height, r.y + r.height);
-                    first.clip = Rect::FromEdges(x0, y0, std::max(x0, x1), std::max(y0, y1));
+                    first.clip = Rect::Intersection(first.clip, r);
                 }
             }
             for (Mask* m : p->GetComponents<Mask>())
@@ -289,10 +286,7 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
                 child.clip = r;
                 child.clipped = true;
             } else {
-                float x0 = std::max(child.clip.x, r.x), y0 = std::max(child.clip.y, r.y);
-                float x1 = std::min(child.clip.x + child.clip.width, r.x + r.width);
-                float y1 = std::min(child.clip.y + child.clip.height, r.y + r.height);
-                child.clip = Rect::FromEdges(x0, y0, std::max(x0, x1), std::max(y0, y1));
+                child.clip = Rect::Intersection(child.clip, r);
             }
         }
         if (hasMask) for (Mask* m : t->GetComponents<Mask>())

@@ -66,6 +66,15 @@ void AxisControl::set_direction(SlideDirection d) {
     Place();
 }
 
+void AxisControl::Apply(float v, bool notify) {
+    if (std::isnan(v)) return;
+    float c = Clean(v);
+    if (c == value_) return;
+    value_ = c;
+    Place();
+    if (notify) onValueChanged(value_);
+}
+
 std::uint32_t AxisControl::pointerKinds() const { return Selectable::pointerKinds() | kSlideKinds; }
 
 void AxisControl::OnPointer(PointerKind kind, PointerEvent& e) {
@@ -120,17 +129,6 @@ float Slider::Clean(float v) const {
     return MathUtil::Clamp(v, lo, hi);
 }
 
-void Slider::set_value(float v) { Apply(v, true); }
-void Slider::SetValueQuietly(float v) { Apply(v, false); }
-
-void Slider::Apply(float v, bool notify) {
-    if (std::isnan(v)) return;
-    float c = Clean(v);
-    if (c == value_) return;
-    value_ = c;
-    Place();
-    if (notify) onValueChanged(value_);
-}
 
 float Slider::normalizedValue() const {
     if (min_ == max_) return 0;
@@ -191,17 +189,6 @@ float Scrollbar::Clean(float v) const {
     return v;
 }
 
-void Scrollbar::set_value(float v) { Apply(v, true); }
-void Scrollbar::SetValueQuietly(float v) { Apply(v, false); }
-
-void Scrollbar::Apply(float v, bool notify) {
-    if (std::isnan(v)) return;
-    float c = Clean(v);
-    if (c == value_) return;
-    value_ = c;
-    Place();
-    if (notify) onValueChanged(value_);
-}
 
 RectTransform* Scrollbar::track() const { return ParentRect(handle_.get()); }
 

@@ -31,6 +31,14 @@ public:
     SlideDirection direction() const noexcept { return direction_; }
     void set_direction(SlideDirection d);
 
+    float value() const noexcept { return value_; }
+    // Cleaned by the control's own rule (range, whole numbers, steps); NaN is refused.
+    // Notifies onValueChanged when the value changed.
+    void set_value(float v) { Apply(v, true); }
+    void SetValueQuietly(float v) { Apply(v, false); }
+
+    Notice<float> onValueChanged;
+
     // Moves the value to where the pointer is (what a press and a drag do).
     virtual void MoveToPointer(const PointerEvent& e) = 0;
     // The rectangle the pointer is measured against.
@@ -45,10 +53,14 @@ protected:
     int axis() const;
     bool reversed() const;
     virtual void Place() = 0;
+    virtual float Clean(float v) const = 0;
 
     Ref<RectTransform> handle_;
     SlideDirection direction_ = SlideDirection::LeftToRight;
     Vector2 grab_offset_;
+    float value_ = 0;
+
+    void Apply(float v, bool notify);
 };
 
 class Slider : public Cloneable<Slider, AxisControl> {
@@ -62,16 +74,10 @@ public:
     bool wholeNumbers() const noexcept { return whole_; }
     void set_wholeNumbers(bool v);
 
-    float value() const noexcept { return value_; }
-    // Clamped into [min, max] (either order), rounded when whole numbers; NaN is refused.
-    // Notifies onValueChanged when the value changed.
-    void set_value(float v);
-    void SetValueQuietly(float v);
+    // The value is clamped into [min, max] (either order) and rounded when whole numbers.
     // 0 at min, 1 at max (0 when min equals max).
     float normalizedValue() const;
     void set_normalizedValue(float n);
-
-    Notice<float> onValueChanged;
 
     void MoveToPointer(const PointerEvent& e) override;
     // The handle's parent, else the fill's parent.
@@ -79,23 +85,18 @@ public:
     void RetargetCopiedReferences(const CopyMap& copies) override;
 
 private:
-    void Apply(float v, bool notify);
-    float Clean(float v) const;
+    float Clean(float v) const override;
     void Place() override;
 
     Ref<RectTransform> fill_;
     float min_ = 0;
     float max_ = 1;
     bool whole_ = false;
-    float value_ = 0;
 };
 
 class Scrollbar : public Cloneable<Scrollbar, AxisControl> {
 public:
-    float value() const noexcept { return value_; }
-    // Clamped into [0, 1] and snapped to the steps; NaN is refused. Notifies when changed.
-    void set_value(float v);
-    void SetValueQuietly(float v);
+    // The value is clamped into [0, 1] and snapped to the steps.
     // The part of the track the handle covers, in [0, 1].
     float size() const noexcept { return size_; }
     void set_size(float s);
@@ -103,18 +104,14 @@ public:
     int steps() const noexcept { return steps_; }
     void set_steps(int n);
 
-    Notice<float> onValueChanged;
-
     void MoveToPointer(const PointerEvent& e) override;
     // The handle's parent.
     RectTransform* track() const override;
 
 private:
-    void Apply(float v, bool notify);
-    float Clean(float v) const;
+    float Clean(float v) const override;
     void Place() override;
 
-    float value_ = 0;
     float size_ = 0.2f;
     int steps_ = 0;
 };

@@ -142,8 +142,12 @@ TEST_F(AsyncWrites, DownloadWritesEndAsTheirHolderAllows) {
         ASSERT_EQ(Calls(), 1);
         EXPECT_EQ(scratch.Read("d.bin"), c.file);
         EXPECT_EQ(Field(1, "err") != "false", c.failed) << Field(1, "err");
-        if (c.bs) EXPECT_EQ(Field(1, "bs"), c.bs);
-        if (std::string(c.holder) == "nil") EXPECT_EQ(Field(1, "len"), std::to_string(std::string(c.download).size()));
+        if (c.bs) {
+            EXPECT_EQ(Field(1, "bs"), c.bs);
+        }
+        if (std::string(c.holder) == "nil") {
+            EXPECT_EQ(Field(1, "len"), std::to_string(std::string(c.download).size()));
+        }
     }
 }
 

@@ -60,7 +60,9 @@ TEST_F(FileHelperScripts, ReadsGiveTheContentOrNothingWithoutAFailure) {
             EXPECT_TRUE(Global<bool>("errnil"));
             const auto v = Global<std::optional<std::string>>("v");
             ASSERT_EQ(v.has_value(), c.hasValue);
-            if (v) EXPECT_EQ(*v, c.content);
+            if (v) {
+                EXPECT_EQ(*v, c.content);
+            }
         }
     }
     EXPECT_EQ(log.Count(), 0u) << "a missing file is not worth a log line";
@@ -125,7 +127,9 @@ TEST_F(FileHelperScripts, FailuresOfInputAndOutputComeBackAsValues) {
         EXPECT_EQ(Global<std::string>("kind"), "userdata");
         EXPECT_FALSE(Global<std::string>("msg").empty());
         EXPECT_EQ(Global<std::string>("text"), Global<std::string>("msg"));
-        if (c.untouched) EXPECT_EQ(scratch.Read(c.untouched), "I am a file");
+        if (c.untouched) {
+            EXPECT_EQ(scratch.Read(c.untouched), "I am a file");
+        }
     }
     EXPECT_TRUE(fs::is_directory(scratch.path() / "folder"));
     EXPECT_THAT(Leftovers(scratch.path()), ::testing::IsEmpty()) << "a failed write leaves nothing half-written";
