@@ -1,6 +1,7 @@
 # The shell's libraries, lowest first. A library may link only libraries before it in this list;
 # vorne_check_layers() fails the configuration when one links a library above it.
-set(VORNE_LAYERS vorne_engine vorne_script vorne_core vorne_formats vorne_content vorne_boot)
+set(VORNE_LAYERS vorne_engine vorne_script vorne_core vorne_formats vorne_content vorne_navigation
+    vorne_ui vorne_boot)
 
 # vorne_library(NAME DIRS dir... [DEPS dep...]): a static library of every .cpp below the DIRS.
 # Sources are globbed so that adding a file needs no edit here.
@@ -11,6 +12,13 @@ function(vorne_library name)
     file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND srcs ${dir_srcs})
   endforeach()
+  if(NOT srcs)
+    # A subsystem whose first sources have not landed yet still takes part in the link graph.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${arg_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_DEPS})
