@@ -2,6 +2,8 @@
 // the heap allocations counted per send (none after the first send of an id).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -10,18 +12,6 @@
 
 #include "core/bus/event_manager.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Not inlined, so the compiler does not pair a call site's new with this free.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -34,13 +24,13 @@ void BM_EventManagerSend100(benchmark::State& state) {
                                                               [](const vorne::EventArg&) { ++g_sink; }));
     }
     vorne::EventManager::Send(kId);  // the first send creates the scratch list
-    const long long before = g_allocations.load();
+    const long long before = vorne_bench::Allocations();
     for (auto _ : state) {
         vorne::EventManager::Send(kId);
         benchmark::ClobberMemory();
     }
     state.counters["allocs_per_send"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(vorne_bench::Allocations() - before) / static_cast<double>(state.iterations());
     vorne::EventManager::Dispose();
 }
 BENCHMARK(BM_EventManagerSend100);

@@ -5,6 +5,8 @@
 //   heap allocations per call counted (the tree walk reuses its lists, so none after the first).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,17 +26,6 @@
 #include "script/state/function.h"
 #include "script/state/table.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,13 +100,13 @@ void BM_LuaHelperSetLocalPosXYZ(benchmark::State& state) { RunLua(state, Shared(
 
 void CountAllocations(benchmark::State& state, long before) {
     state.counters["allocs_per_call"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(vorne_bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_PlainMaterialLoop(benchmark::State& state) {
     Fixture& f = Shared();
     float v = 0;
-    const long before = g_allocations.load();
+    const long before = vorne_bench::Allocations();
     for (auto _ : state) {
         v += 1;
         for (engine::Material* m : f.materials) m->SetFloat(f.glow, v);
@@ -127,7 +118,7 @@ void BM_TreeMaterialFloat(benchmark::State& state) {
     Fixture& f = Shared();
     vorne::LuaHelper::SetRendererMaterialFloat(*f.root, f.glow, 0, 1);  // first call makes the lists
     float v = 0;
-    const long before = g_allocations.load();
+    const long before = vorne_bench::Allocations();
     for (auto _ : state) vorne::LuaHelper::SetRendererMaterialFloat(*f.root, f.glow, v += 1, 1);
     CountAllocations(state, before);
 }

@@ -7,6 +7,8 @@
 // (timers included) per broadcast; Lua's own allocator is not operator new.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -20,18 +22,6 @@
 #include "script/state/function.h"
 #include "script/state/table.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Not inlined, so the compiler does not pair a call site's new with this free.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -135,12 +125,12 @@ void Report(benchmark::State& state, long long allocations) {
 void BM_Frame_TimersAndMessenger(benchmark::State& state) {
     Content c(true);
     vorne::TimerManager::Update(kDt, kDt);  // first frame: the helper object and scratch lists
-    const long long before = g_allocations.load();
+    const long long before = vorne_bench::Allocations();
     for (auto _ : state) {
         vorne::TimerManager::Update(kDt, kDt);
         c.env.ReleaseDropped();
     }
-    Report(state, g_allocations.load() - before);
+    Report(state, vorne_bench::Allocations() - before);
 }
 
 void BM_Frame_PlainLuaTables_Baseline(benchmark::State& state) {
@@ -155,9 +145,9 @@ void BM_Frame_PlainLuaTables_Baseline(benchmark::State& state) {
 void BM_Broadcasts_Messenger(benchmark::State& state) {
     Content c(true);
     c.broadcastAll.Call();
-    const long long before = g_allocations.load();
+    const long long before = vorne_bench::Allocations();
     for (auto _ : state) c.broadcastAll.Call();
-    Report(state, g_allocations.load() - before);
+    Report(state, vorne_bench::Allocations() - before);
 }
 
 void BM_Broadcasts_PlainLuaTable_Baseline(benchmark::State& state) {

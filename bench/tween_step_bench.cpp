@@ -3,6 +3,8 @@
 // same transforms. The "allocs" counter reports heap allocations per step: it must be 0.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_count.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,18 +16,6 @@
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    return p;
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,9 +41,9 @@ void BM_TweenStep1000(benchmark::State& state) {
     engine::tween::detail::StepTweens(0.016f, 0.016f);  // first step reads the start values
     long long allocs = 0, steps = 0;
     for (auto _ : state) {
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = vorne_bench::Allocations();
         engine::tween::detail::StepTweens(0.016f, 0.016f);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += vorne_bench::Allocations() - before;
         ++steps;
         benchmark::ClobberMemory();
     }

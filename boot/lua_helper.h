@@ -25,6 +25,10 @@
 #include <vector>
 
 #include <map>
+#include <unordered_map>
+
+#include "engine/math/rect.h"
+#include "script/state/function.h"
 
 #include "core/util/bytes_packer.h"
 #include "engine/math/color.h"
@@ -44,7 +48,17 @@ class Transform;
 class WebRequest;
 }  // namespace engine
 
+namespace engine::text {
+class QtxSpriteAsset;
+class QtxTextBase;
+class QtxUIText;
+class QtxWorldText;
+}  // namespace engine::text
+
 namespace vorne {
+
+class UIButtonExtend;
+class WxApiButton;
 
 // An input/output failure handed to the scripts as a value.
 struct FileError {
@@ -227,6 +241,79 @@ public:
     // Highest order the last SetSortingOrder gave; kNoSortingOrder when it met no renderer.
     static int _sortingOrderMax;
     static constexpr int kNoSortingOrder = -2147483647;
+
+    // ---- UI hook-ups, sprite-digit text and platform stubs (lua_helper_ui.cpp) ----
+    // Each hook-up gets or adds the listener on go and sets only the callback and flags it names
+    // (a flag is true only for 1); a null go is the caller's error.
+    static void UIAddClickDown(engine::SceneObject& go, script::Function action, int isBubble, int isScale);
+    static void UIAddClickUp(engine::SceneObject& go, script::Function action, int isBubble, int isScale);
+    static void UIAddDrag(engine::SceneObject& go, script::Function action, int isBubble);
+    static void UIAddDragData(engine::SceneObject& go, script::Function action);
+    static void UIAddClick(engine::SceneObject& go, script::Function action, int isBubble, int isScale);
+    static void UIAddDoubleClick(engine::SceneObject& go, script::Function action, int isBubble);
+    static void UIAddOnLongPress(engine::SceneObject& go, script::Function action, float delay, int isBubble);
+    static void UIAddPressOn(engine::SceneObject& go, script::Function action, int isBubble, int isScale);
+    static void UIAddScrollDrag(engine::SceneObject& go, engine::SceneObject* scrollGo, int scrollType,
+                                script::Function action, int isBubble);
+    static void UIAddBeginDrag(engine::SceneObject& go, script::Function action, int isBubble);
+    static void UIAddEndDrag(engine::SceneObject& go, script::Function action, int isBubble);
+    static void UIAddPointerEnter(engine::SceneObject& go, script::Function action, int isBubble);
+    static void UIAddPointerExit(engine::SceneObject& go, script::Function action, int isBubble);
+    // Note the order: isScale before isBubble.
+    static UIButtonExtend* UIAddButtonClick(engine::SceneObject& go, script::Function action, int isScale, int isBubble);
+    static void UIAddLongPressButton(engine::SceneObject& go, script::Function action, float interval, int max,
+                                     int noFirst, int isScale, int isBubble);
+    static void UIAddLongPressButton2(engine::SceneObject& go, script::Function action, float delay, float interval,
+                                      int max, int isScale);
+
+    // Numbers as sprite tags, one per decimal digit, most significant first; the sign is dropped.
+    // The smallest int, whose magnitude no int holds, shows the digits of 2147483648.
+    static std::string GetNumberToSpriteNumStr(int number);
+    // Cached by number. On a miss while the entry count is above the cap the whole cache is
+    // emptied first, so a cap of 100 lets it reach 101 entries. The reference stays valid until
+    // the cache is emptied.
+    static const std::string& GetSpriteFontNumStr(int num);
+    static void ClearSpriteNumStrCache();
+    static void SetMaxSpriteNumStrCacheCount(int num);
+    static int GetMaxSpriteNumStrCacheCount();
+    static void SetQtxFontNum(engine::text::QtxUIText& text, int num);
+    static void SetQtxFontNum(engine::text::QtxWorldText& text, int num);
+    static void SetQtxFontNum(engine::text::QtxTextBase& text, int num);
+    // The global default keeps its identity; its fallbacks become those of `asset`.
+    static void SetQtxDefaultSpriteAsset(const engine::text::QtxSpriteAsset& asset);
+    // Replacing the format or digit texts takes exactly kSpriteDigits texts; anything else is
+    // refused with engine::ArgumentError and changes nothing.
+    static void SetSpriteNumFormats(std::vector<std::string> formats);
+    static void SetSpriteDigitTexts(std::vector<std::string> digits);
+
+    static constexpr std::size_t kSpriteDigits = 10;
+    static std::vector<std::string> _str2QtxSpriteNumStr;
+    static std::vector<std::string> _num2StringArray;
+    static std::vector<std::string> _spriteNumList;
+    static std::vector<std::string> _spriteNumArray;
+    static std::unordered_map<int, std::string> _spriteNumStrCache;
+    static int _maxSpriteNumStrCacheCount;
+    static int _curSpriteNumStrCacheCount;
+
+    // Platform operations; the mini-game ones answer with neutral values in this build.
+    static int GetSystemLanguage();
+    static void Vibrate();
+    static void InitVexly();
+    static std::string SDKCall(const std::string& method, const std::string& argsJson);
+    static engine::Rect GetWXMenuButtonBoundingRect();
+    static std::string GetWXWindowInfo();
+    static std::string GetWXDeviceInfo();
+    static std::string GetWXPersistentPath();
+    static void SetWXSetKeepScreenOn(const script::Function& callback, bool keepScreenOn);
+    static void EnsureMakeDir(const std::string& path);
+    static void RestartMiniProgram(const script::Function& callback);
+    static void VersionUpdateRestartMiniProgram();
+    static WxApiButton* RegistWXBtn(engine::SceneObject* btnGo);
+    static unsigned int GetTotalMemorySize();
+    static unsigned int GetStaticMemorySize();
+    static unsigned int GetDynamicMemorySize();
+    static unsigned int GetUsedMemorySize();
+    static void ResetShader(engine::SceneObject* go);
 };
 
 }  // namespace vorne

@@ -23,6 +23,14 @@
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 #include "script/state/function.h"
+#include "engine/text/qtx_sprite_asset.h"
+#include "engine/text/qtx_text_base.h"
+#include "engine/text/qtx_ui_text.h"
+#include "engine/text/qtx_world_text.h"
+#include "platform/agent/wx_api_button.h"
+#include "script/convert/containers.h"
+#include "script/state/table.h"
+#include "ui/listeners/ui_button_extend.h"
 
 namespace vorne {
 
@@ -41,17 +49,6 @@ std::shared_ptr<engine::WebRequest> Shared(engine::WebRequest* request) {
 
 using GO = engine::SceneObject;
 
-// Animators and clips reach the scripts as plain engine objects; the wrong kind is the caller's
-// error, null stays null.
-template <class T>
-T* As(const engine::Object* object, const char* what) {
-    if (!object) return nullptr;
-    auto* t = dynamic_cast<T*>(const_cast<engine::Object*>(object));
-    if (!t) throw engine::ArgumentError(std::string("LuaHelper: '") + object->name() + "' is not " + what);
-    return t;
-}
-engine::Animator* AnimatorOf(const engine::Ref<engine::Component>& c) { return As<engine::Animator>(c.get(), "an animator"); }
-engine::AnimClip* ClipOf(const engine::Ref<engine::Object>& o) { return As<engine::AnimClip>(o.get(), "an animation clip"); }
 using engine::Color;
 
 // The scene half of LuaHelper's surface (lua_helper_render.cpp), added to the same class table.
@@ -135,29 +132,94 @@ void AddSceneMembers(script::Class<LuaHelper>& cls) {
                           H::RemoveComponentNow(script::FindComponentOfType(L, go, type));
                       })
         .StaticMethod("IsNull", [](const engine::Ref<engine::Object>& o) { return H::IsNull(o.get()); })
-        .StaticMethod("IsAnimationClipEmpty",
-                      [](const engine::Ref<engine::Object>& clip) { return H::IsAnimationClipEmpty(ClipOf(clip)); })
+        .StaticMethod("IsAnimationClipEmpty", [](engine::AnimClip* clip) { return H::IsAnimationClipEmpty(clip); })
         .StaticMethod("OverrideAnimation",
-                      [](const engine::Ref<engine::Component>& animator, const engine::Ref<engine::Object>& clip) {
-                          H::OverrideAnimation(AnimatorOf(animator), ClipOf(clip));
-                      })
+                      static_cast<void (*)(engine::Animator*, engine::AnimClip*)>(&H::OverrideAnimation))
         .StaticMethod("OverrideAnimation",
-                      [](const engine::Ref<engine::Component>& animator, const std::string& srcName,
-                         const engine::Ref<engine::Object>& dstClip) {
-                          H::OverrideAnimation(AnimatorOf(animator), srcName, ClipOf(dstClip));
-                      })
-        .StaticMethod("OverrideAnimation",
-                      [](const engine::Ref<engine::Component>& animator, const engine::Ref<engine::Object>& srcClip,
-                         const engine::Ref<engine::Object>& dstClip) {
-                          H::OverrideAnimation(AnimatorOf(animator), ClipOf(srcClip), ClipOf(dstClip));
-                      })
-        .StaticMethod("ClearOverrideAnimation", [](const engine::Ref<engine::Component>& animator) {
-            H::ClearOverrideAnimation(AnimatorOf(animator));
-        })
+                      static_cast<void (*)(engine::Animator*, const std::string&, engine::AnimClip*)>(&H::OverrideAnimation))
+        .StaticMethod("OverrideAnimation", static_cast<void (*)(engine::Animator*, engine::AnimClip*, engine::AnimClip*)>(
+                                               &H::OverrideAnimation))
+        .StaticMethod("ClearOverrideAnimation", &H::ClearOverrideAnimation)
         .StaticMethod("SetCameraRenderShadows", &H::SetCameraRenderShadows)
         .StaticField("DEFAULT_RAYCAST_Y_HEIGHT", &H::DEFAULT_RAYCAST_Y_HEIGHT)
         .StaticField("_tFarawayPos", &H::_tFarawayPos)
         .StaticField("_sortingOrderMax", static_cast<const int*>(&H::_sortingOrderMax));
+}
+
+// Ten texts from a script table: exactly entries 1 to 10, each a string; anything else is refused
+// before anything changes.
+std::vector<std::string> TenTexts(const script::Table& t, const char* what) {
+    std::vector<std::string> out;
+    const std::size_t n = t.Length();
+    if (n != LuaHelper::kSpriteDigits)
+        throw engine::ArgumentError(std::string("LuaHelper.") + what + ": needs 10 texts, got " + std::to_string(n));
+    for (std::size_t i = 1; i <= n; ++i) {
+        auto v = t.Get<std::optional<std::string>>(static_cast<int>(i));
+        if (!v) throw engine::ArgumentError(std::string("LuaHelper.") + what + ": entry " + std::to_string(i) + " is nil");
+        out.push_back(std::move(*v));
+    }
+    return out;
+}
+
+// The UI half of LuaHelper's surface (lua_helper_ui.cpp): listener hook-ups, sprite digits and the
+// platform operations.
+void AddUiMembers(script::Class<LuaHelper>& cls) {
+    using H = LuaHelper;
+    using Texts = script::List<std::string>;
+    namespace text = engine::text;
+    cls.StaticMethod("UIAddClickDown", &H::UIAddClickDown)
+        .StaticMethod("UIAddClickUp", &H::UIAddClickUp)
+        .StaticMethod("UIAddDrag", &H::UIAddDrag)
+        .StaticMethod("UIAddDragData", &H::UIAddDragData)
+        .StaticMethod("UIAddClick", &H::UIAddClick)
+        .StaticMethod("UIAddDoubleClick", &H::UIAddDoubleClick)
+        .StaticMethod("UIAddOnLongPress", &H::UIAddOnLongPress)
+        .StaticMethod("UIAddPressOn", &H::UIAddPressOn)
+        .StaticMethod("UIAddScrollDrag", &H::UIAddScrollDrag)
+        .StaticMethod("UIAddBeginDrag", &H::UIAddBeginDrag)
+        .StaticMethod("UIAddEndDrag", &H::UIAddEndDrag)
+        .StaticMethod("UIAddPointerEnter", &H::UIAddPointerEnter)
+        .StaticMethod("UIAddPointerExit", &H::UIAddPointerExit)
+        .StaticMethod("UIAddButtonClick", &H::UIAddButtonClick)
+        .StaticMethod("UIAddLongPressButton", &H::UIAddLongPressButton)
+        .StaticMethod("UIAddLongPressButton2", &H::UIAddLongPressButton2)
+        .StaticMethod("GetNumberToSpriteNumStr", &H::GetNumberToSpriteNumStr)
+        .StaticMethod("GetSpriteFontNumStr", [](int num) { return H::GetSpriteFontNumStr(num); })
+        .StaticMethod("ClearSpriteNumStrCache", &H::ClearSpriteNumStrCache)
+        .StaticMethod("SetMaxSpriteNumStrCacheCount", &H::SetMaxSpriteNumStrCacheCount)
+        .StaticMethod("GetMaxSpriteNumStrCacheCount", &H::GetMaxSpriteNumStrCacheCount)
+        .StaticMethod("SetQtxFontNum", static_cast<void (*)(text::QtxUIText&, int)>(&H::SetQtxFontNum))
+        .StaticMethod("SetQtxFontNum", static_cast<void (*)(text::QtxWorldText&, int)>(&H::SetQtxFontNum))
+        .StaticMethod("SetQtxFontNum", static_cast<void (*)(text::QtxTextBase&, int)>(&H::SetQtxFontNum))
+        .StaticMethod("SetQtxDefaultSpriteAsset", &H::SetQtxDefaultSpriteAsset)
+        .StaticProperty("_str2QtxSpriteNumStr", [] { return Texts{H::_str2QtxSpriteNumStr}; },
+                        [](const script::Table& t) { H::SetSpriteNumFormats(TenTexts(t, "_str2QtxSpriteNumStr")); })
+        .StaticProperty("_num2StringArray", [] { return Texts{H::_num2StringArray}; },
+                        [](const script::Table& t) { H::SetSpriteDigitTexts(TenTexts(t, "_num2StringArray")); })
+        .StaticProperty("_spriteNumList", [] { return Texts{H::_spriteNumList}; })
+        .StaticProperty("_spriteNumArray", [] { return Texts{H::_spriteNumArray}; })
+        .StaticProperty("_spriteNumStrCache",
+                        [] { return std::map<int, std::string>(H::_spriteNumStrCache.begin(), H::_spriteNumStrCache.end()); })
+        .StaticField("_maxSpriteNumStrCacheCount", &H::_maxSpriteNumStrCacheCount)
+        .StaticField("_curSpriteNumStrCacheCount", &H::_curSpriteNumStrCacheCount)
+        .StaticMethod("GetSystemLanguage", &H::GetSystemLanguage)
+        .StaticMethod("Vibrate", &H::Vibrate)
+        .StaticMethod("InitVexly", &H::InitVexly)
+        .StaticMethod("SDKCall", &H::SDKCall)
+        .StaticMethod("GetWXMenuButtonBoundingRect", &H::GetWXMenuButtonBoundingRect)
+        .StaticMethod("GetWXWindowInfo", &H::GetWXWindowInfo)
+        .StaticMethod("GetWXDeviceInfo", &H::GetWXDeviceInfo)
+        .StaticMethod("GetWXPersistentPath", &H::GetWXPersistentPath)
+        .StaticMethod("SetWXSetKeepScreenOn", &H::SetWXSetKeepScreenOn)
+        .StaticMethod("EnsureMakeDir", &H::EnsureMakeDir)
+        .StaticMethod("RestartMiniProgram", &H::RestartMiniProgram)
+        .StaticMethod("VersionUpdateRestartMiniProgram", &H::VersionUpdateRestartMiniProgram)
+        .StaticMethod("RegistWXBtn", &H::RegistWXBtn)
+        .StaticMethod("GetTotalMemorySize", &H::GetTotalMemorySize)
+        .StaticMethod("GetStaticMemorySize", &H::GetStaticMemorySize)
+        .StaticMethod("GetDynamicMemorySize", &H::GetDynamicMemorySize)
+        .StaticMethod("GetUsedMemorySize", &H::GetUsedMemorySize)
+        .StaticMethod("ResetShader", &H::ResetShader);
 }
 
 }  // namespace
@@ -224,6 +286,7 @@ void RegisterLuaHelper(script::Env& env) {
         .StaticMethod("GetCrc32Hash", &LuaHelper::GetCrc32Hash)
         .StaticMethod("CalcCrc32", &LuaHelper::CalcCrc32);
     AddSceneMembers(cls);
+    AddUiMembers(cls);
 }
 
 }  // namespace vorne

@@ -86,39 +86,77 @@ ScratchStack<engine::Ref<engine::SceneObject>>& ObjectLists() {
     return stack;
 }
 
-ScratchStack<const engine::SceneObject*>& WalkStacks() {
-    static ScratchStack<const engine::SceneObject*> stack;
-    return stack;
-}
-
 // Whether a component is a renderer, remembered per dynamic type: a full dynamic_cast for every
 // component of a large tree costs more than the material changes themselves. A type seen for the
-// first time is cast once.
+// first time is cast once; the last answer is kept in front, as a tree is mostly one kind.
 bool IsRenderer(engine::Component* c) {
     static std::vector<std::pair<const std::type_info*, bool>> kinds;
+    static const std::type_info* lastType = nullptr;
+    static bool lastAnswer = false;
     const std::type_info* type = &typeid(*c);
+    if (type == lastType) return lastAnswer;
     for (const auto& [known, renderer] : kinds)
-        if (known == type) return renderer;
+        if (known == type) {
+            lastType = type;
+            lastAnswer = renderer;
+            return renderer;
+        }
     const bool renderer = dynamic_cast<engine::Renderer*>(c) != nullptr;
     kinds.emplace_back(type, renderer);
+    lastType = type;
+    lastAnswer = renderer;
     return renderer;
 }
 
 // The subtree walk's order (pre-order, own components first, children in sibling order) with a
-// reused stack, so a tree operation allocates nothing once its lists have grown.
-void CollectRenderers(const engine::SceneObject& go, bool includeInactive, std::vector<engine::Renderer*>& out) {
-    if (go.IsDestroyed()) return;
-    ScratchStack<const engine::SceneObject*>::Lease stack(WalkStacks());
-    stack->push_back(&go);
-    while (!stack->empty()) {
-        const engine::SceneObject* o = stack->back();
-        stack->pop_back();
-        if (!includeInactive && !o->activeInTree()) continue;
-        for (std::size_t i = 0; i < o->componentCount(); ++i)
-            if (engine::Component* c = o->ComponentAt(i); c && IsRenderer(c)) out.push_back(static_cast<engine::Renderer*>(c));
-        const auto& kids = o->transform()->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack->push_back((*it)->sceneObject());
+// reused stack of (transform, next child) frames, so a tree operation allocates nothing once its
+// lists have grown and leaves never go through the stack. `visit` gets each renderer; it must not
+// change the tree.
+struct WalkFrame {
+    const engine::Transform* transform;
+    std::size_t next;
+};
+
+ScratchStack<WalkFrame>& WalkFrames() {
+    static ScratchStack<WalkFrame> stack;
+    return stack;
+}
+
+template <class Visit>
+void VisitOwnRenderers(const engine::SceneObject& o, Visit& visit) {
+    const engine::Transform* t = o.transform();
+    const std::size_t n = o.componentCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        engine::Component* c = o.ComponentAt(i);
+        // The transform (always there, never a renderer) is passed over without a look.
+        if (c && c != t && IsRenderer(c)) visit(static_cast<engine::Renderer*>(c));
     }
+}
+
+template <class Visit>
+void WalkRenderers(const engine::SceneObject& go, bool includeInactive, Visit&& visit) {
+    if (go.IsDestroyed()) return;
+    if (!includeInactive && !go.activeInTree()) return;
+    ScratchStack<WalkFrame>::Lease stack(WalkFrames());
+    VisitOwnRenderers(go, visit);
+    stack->push_back({go.transform(), 0});
+    while (!stack->empty()) {
+        WalkFrame& f = stack->back();
+        const auto& kids = f.transform->children();
+        if (f.next >= kids.size()) {
+            stack->pop_back();
+            continue;
+        }
+        const engine::Transform* child = kids[f.next++];
+        const engine::SceneObject* o = child->sceneObject();
+        if (!o || (!includeInactive && !o->activeInTree())) continue;
+        VisitOwnRenderers(*o, visit);
+        if (child->childCount() > 0) stack->push_back({child, 0});
+    }
+}
+
+void CollectRenderers(const engine::SceneObject& go, bool includeInactive, std::vector<engine::Renderer*>& out) {
+    WalkRenderers(go, includeInactive, [&](engine::Renderer* r) { out.push_back(r); });
 }
 
 bool Flag(int value) { return value == 1; }
@@ -134,17 +172,16 @@ int CachedPropertyId(const std::string& name) {
 
 // The renderer-tree material loop: every material of every renderer, own copies or the shared
 // assets.
+// Materials are gathered in one walk and changed after it: making own copies and setting material
+// values never touch the tree, and the changes run over one flat list.
 template <class F>
 void ForEachMaterial(engine::SceneObject& go, bool includeInactive, bool own, F&& apply) {
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
     ScratchStack<engine::Material*>::Lease materials(MaterialLists());
-    CollectRenderers(go, includeInactive, *renderers);
-    for (engine::Renderer* r : *renderers) {
+    WalkRenderers(go, includeInactive, [&](engine::Renderer* r) {
         own ? r->AppendOwnMaterials(*materials) : r->AppendSharedMaterials(*materials);
-        for (engine::Material* m : *materials)
-            if (m) apply(*m);
-        materials->clear();
-    }
+    });
+    for (engine::Material* m : *materials)
+        if (m) apply(*m);
 }
 
 // The objects carrying a renderer, once each, for the visibility operations.

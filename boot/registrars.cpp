@@ -12,7 +12,18 @@
 #include "core/settings/bindings.h"
 #include "core/store/bindings.h"
 #include "core/util/bindings.h"
+#include "navigation/astar/bindings.h"
+#include "navigation/mover/bindings.h"
+#include "navigation/queries/bindings.h"
 #include "script/class/validation.h"
+#include "ui/listeners/bindings.h"
+#include "ui/widgets/bindings.h"
+#include "platform/agent/bindings.h"
+#include "ui/lists/bindings.h"
+#include "navigation/queries/bindings_nav.h"
+#include "ui/lists/paged_bindings.h"
+#include "ui/layout/bindings.h"
+#include "ui/launcher/bindings.h"
 
 namespace vorne {
 
@@ -89,6 +100,48 @@ constexpr Registrar kRegistrars[] = {
     RegisterMain,
     RegisterFileError,
     RegisterLuaHelper,
+    // navigation/queries
+    RegisterVorneFuncHelper,
+    RegisterPhysicsTool,
+    RegisterNavMeshTool,
+    // navigation/mover
+    RegisterNavComponent,
+    // ui/listeners
+    RegisterUIButtonExtend,
+    RegisterUIButtonLongPress,
+    RegisterUIDragListener,
+    RegisterUIDragEventListener,
+    // navigation/astar
+    RegisterAStar,
+    RegisterMapData,
+    // ui/lists
+    RegisterLoopScrollBaseItem,
+    RegisterLoopScrollController,
+    RegisterLoopScrollMultiController,
+    RegisterDynamicRect,
+    RegisterDynamicInfinityItem,
+    RegisterDynamicInfinityListRenderer,
+    // ui/widgets
+    RegisterDragElement,
+    RegisterJoyStickInput,
+    RegisterUISlider,
+    RegisterUIUtility,
+    // navigation/queries: path queries and the ring obstacle
+    RegisterNavMeshUtil,
+    RegisterNavMeshRingObstacle,
+    // ui/lists: the grid and the paged view
+    RegisterCustomGridScroll,
+    RegisterPageView,
+    // ui/layout
+    RegisterCircleLayoutGroup,
+    RegisterRelativeRootCanvas,
+    RegisterRelativeSortingLayer,
+    // platform/agent
+    RegisterWxApiButton,
+    // ui/launcher
+    RegisterUILauncher,
+    RegisterUINoticeTip,
+    RegisterStartViewCtr,
 };
 
 }  // namespace

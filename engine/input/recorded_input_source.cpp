@@ -11,6 +11,7 @@
 #include "engine/input/keys.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/utf8.h"
 
 namespace engine {
 
@@ -156,6 +157,46 @@ std::string ParseLine(const std::vector<std::string_view>& t, RecordedInputSourc
     return Format("unknown event '{0}'", Printable(verb));
 }
 
+// A text line: the frame and what follows "text" and its one separator, or false when the line is
+// of another kind. Text keeps its spaces, so it cannot go through Tokens.
+bool SplitTextLine(std::string_view line, std::string_view& frame, std::string_view& rest) {
+    auto isSep = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t i = 0;
+    while (i < line.size() && isSep(line[i])) ++i;
+    std::size_t j = i;
+    while (j < line.size() && !isSep(line[j])) ++j;
+    frame = line.substr(i, j - i);
+    while (j < line.size() && isSep(line[j])) ++j;
+    constexpr std::string_view kVerb = "text";
+    if (line.substr(j, kVerb.size()) != kVerb) return false;
+    std::size_t k = j + kVerb.size();
+    if (k < line.size() && !isSep(line[k])) return false;  // "texts" is an unknown event
+    rest = k < line.size() ? line.substr(k + 1) : std::string_view{};
+    return true;
+}
+
+// Why the typed text is unusable, or empty when its code points went into `out`.
+std::string ParseText(std::string_view frame, std::string_view text, std::vector<RecordedInputSource::Entry>& out) {
+    int number = 0;
+    if (!ParseInt(frame, 1, RecordedInputSource::kMaxFrame, number))
+        return Format("bad frame number '{0}' (1..{1})", Printable(frame), RecordedInputSource::kMaxFrame);
+    if (text.empty()) return "expected 'text <characters>'";
+    const std::vector<char32_t> points = DecodeUtf8(text, BadUtf8::Drop);
+    std::string again;
+    for (char32_t c : points) AppendUtf8(again, c);
+    if (again != text) return "typed text is not UTF-8";
+    for (char32_t c : points)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "typed text holds a control character";
+    for (char32_t c : points) {
+        RecordedInputSource::Entry e{};
+        e.frame = number;
+        e.event.type = InputEvent::Type::Character;
+        e.event.code = static_cast<int>(c);
+        out.push_back(e);
+    }
+    return {};
+}
+
 }  // namespace
 
 RecordedInputSource RecordedInputSource::Parse(std::string_view text, std::string_view sourceName) {
@@ -174,6 +215,15 @@ RecordedInputSource RecordedInputSource::Parse(std::string_view text, std::strin
         if (first == std::string_view::npos || line[first] == '#') continue;
         Entry entry{};
         std::string why;
+        std::string_view frame, typed;
+        if (SplitTextLine(line, frame, typed)) {
+            why = ParseText(frame, typed, source.events_);
+            if (!why.empty()) {
+                Log::Error(Format("{0}:{1}: {2}; line left out", Printable(sourceName), number, why));
+                ++source.rejected_;
+            }
+            continue;
+        }
         if (!Tokens(line, tokens)) {
             why = "too many fields";
         } else {

@@ -16,10 +16,14 @@
 //   <frame> touch ended <finger> <x> <y>
 //   <frame> touch canceled <finger> <x> <y>
 //   <frame> gyro <x> <y> <z> <w>             gyroscope attitude as a quaternion
+//   <frame> text <characters>                typed characters: the rest of the line after the
+//                                            one space or tab that follows 'text', spaces
+//                                            included, one typed character per code point
 //
 // A touch that has begun and gets no event in a frame is stationary in that frame.
 // Frames are 1..100000000; numbers are decimal (coordinates may have a fraction and must be
-// finite). A malformed line is left out with an error in the log naming its line number; the
+// finite). Typed text is well-formed UTF-8 without control characters (Backspace and Enter are
+// keys), at least one character. A malformed line is left out with an error in the log naming its line number; the
 // other lines still apply. Files above 16 MiB are refused.
 #include <cstddef>
 #include <memory>

@@ -174,7 +174,7 @@ private:
         RasterState s;
         if (Material* m = g.material()) s = RasterState::FromMaterial(*m);
         if (dynamic_cast<const ui::Text*>(&g)) {
-            s.texture = GlyphAtlas::Texture();
+            s.texture = GlyphAtlas::FullTexture();
         } else if (Texture2D* t = g.mainTexture()) {
             s.texture = t;
             s.textureScale = {1, 1};

@@ -121,7 +121,63 @@ const std::uint8_t* BitmapOf(int cell, int& topRow) {
     return kGlyphs[cell - 0x20];
 }
 
+// Fallback glyph f (0..255): the hollow box with 15 inner texels (3 wide, 5 high) set from f and
+// a mix of f, never all clear, so no fallback looks like the plain box of cells 0x80..0xFF or like
+// another fallback.
+bool FallbackCovers(int f, int x, int y) {
+    const int top = kTopRow;
+    if (x < 0 || x >= 5 || y > top || y <= top - 7) return false;
+    int row = top - y;  // 0 top .. 6 bottom
+    if (row == 0 || row == 6 || x == 0 || x == 4) return true;
+    unsigned bits = static_cast<unsigned>(f & 0xFF) | ((static_cast<unsigned>(f * 37 + 11) & 0x7Fu) << 8);
+    int k = (row - 1) * 3 + (x - 1);
+    return (bits >> k) & 1u;
+}
+
 }  // namespace
+
+int GlyphAtlas::CellOf(char32_t codePoint) {
+    if (codePoint < 256) return static_cast<int>(codePoint);
+    // A small integer hash, so neighbouring characters get unrelated patterns.
+    std::uint32_t h = static_cast<std::uint32_t>(codePoint);
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    h *= 0x846ca68bU;
+    h ^= h >> 16;
+    return 256 + static_cast<int>(h & 0xFFu);
+}
+
+bool GlyphAtlas::CoversCell(int cell, int x, int y) {
+    if (cell < 0 || cell >= kFullCells) return false;
+    if (cell < 256) return Covers(cell, x, y);
+    return FallbackCovers(cell - 256, x, y);
+}
+
+Rect GlyphAtlas::CellUv(int cell) {
+    if (cell < 0 || cell >= kFullCells) cell = 0;
+    const float k = 1.0f / kCells;
+    return {static_cast<float>(cell % kCells) * k, static_cast<float>(cell / kCells) * k * 0.5f, k, k * 0.5f};
+}
+
+Texture2D* GlyphAtlas::FullTexture() {
+    static Texture2D* atlas = [] {
+        const int w = kCells * kCellWidth, h = 2 * kCells * kCellHeight;
+        auto* t = new Texture2D(w, h);
+        t->set_name("built-in font with fallbacks");
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int cell = (y / kCellHeight) * kCells + x / kCellWidth;
+                bool on = CoversCell(cell, x % kCellWidth, y % kCellHeight);
+                px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = on ? 255 : 0;
+            }
+        t->LoadRawPixels(px);
+        t->set_filter(SampleFilter::Point);
+        return t;
+    }();
+    return atlas;
+}
 
 bool GlyphAtlas::Covers(int cell, int x, int y) {
     cell &= 0xFF;

@@ -66,6 +66,7 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 }
 
 void Renderer::set_sharedMaterials(const std::vector<Material*>& materials) {
+    slots_own_ = false;
     materials_.clear();
     for (Material* m : materials) materials_.emplace_back(m);
 }
@@ -73,6 +74,7 @@ void Renderer::set_sharedMaterials(const std::vector<Material*>& materials) {
 Material* Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0].get(); }
 
 void Renderer::set_sharedMaterial(Material* material) {
+    slots_own_ = false;
     if (!material) {
         materials_.clear();
         return;
@@ -87,6 +89,11 @@ void Renderer::AppendSharedMaterials(std::vector<Material*>& out) const {
     for (auto& m : materials_) out.push_back(m.get());
 }
 
+void Renderer::AppendOwnMaterials(std::vector<Material*>& out) {
+    if (!slots_own_) MakeSlotsOwn();
+    AppendSharedMaterials(out);
+}
+
 std::vector<Material*> Renderer::ownMaterials() {
     std::vector<Material*> out;
     out.reserve(materials_.size());
@@ -94,7 +101,7 @@ std::vector<Material*> Renderer::ownMaterials() {
     return out;
 }
 
-void Renderer::AppendOwnMaterials(std::vector<Material*>& out) {
+void Renderer::MakeSlotsOwn() {
     for (auto& slot : materials_) {
         Material* m = slot.get();
         if (!m) continue;
@@ -105,7 +112,7 @@ void Renderer::AppendOwnMaterials(std::vector<Material*>& out) {
         slot = Ref<Material>(copy);
     }
     std::erase_if(own_, [](const Ref<Material>& o) { return !o; });
-    AppendSharedMaterials(out);
+    slots_own_ = true;
 }
 
 Material* Renderer::ownMaterial() {

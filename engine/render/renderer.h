@@ -121,8 +121,14 @@ protected:
     Renderer(const Renderer& other);
 
 private:
+    // Puts a copy of its own into every slot that does not hold one yet.
+    void MakeSlotsOwn();
+
     std::vector<Ref<Material>> materials_;
     std::vector<Ref<Material>> own_;  // copies made by ownMaterials(), freed with the renderer
+    // Every slot held this renderer's own copy (or nothing) when last checked; the slot setters
+    // clear it. Tree-wide material setters ask for own copies on every call.
+    bool slots_own_ = false;
     int sorting_layer_ = 0;
     int sorting_order_ = 0;
     ShadowCasting shadow_casting_ = ShadowCasting::On;

@@ -9,12 +9,19 @@
 
 namespace engine::skeleton {
 
-SkeletonImage::SkeletonImage() { detail::RegisterTracks(this, &tracks_, &unscaled_); }
+SkeletonImage::SkeletonImage() { detail::RegisterTracks(this, &tracks_, &unscaled_, &AfterStep); }
 
 SkeletonImage::SkeletonImage(const SkeletonImage& other)
     : Cloneable<SkeletonImage, ui::Graphic>(other), tracks_(other.tracks_.model()), unscaled_(other.unscaled_) {
     tracks_.set_timeScale(other.tracks_.timeScale());
-    detail::RegisterTracks(this, &tracks_, &unscaled_);
+    detail::RegisterTracks(this, &tracks_, &unscaled_, &AfterStep);
+}
+
+// Only an animation that moves bones changes the mesh; the rest keeps the frame's rebuild free.
+void SkeletonImage::AfterStep(const LiveComponent* owner) {
+    auto* self = const_cast<SkeletonImage*>(static_cast<const SkeletonImage*>(owner));
+    const TrackPlay* play = self->tracks_.current(0);
+    if (play && !play->animation().rotations.empty()) self->SetVerticesDirty();
 }
 
 SkeletonImage::~SkeletonImage() { detail::UnregisterTracks(this); }
@@ -57,7 +64,9 @@ void SkeletonImage::BuildMesh(ui::MeshBuilder& mb) {
     if (!m) return;
     const Rgba8 c = color8();
     static constexpr Vector2 kUv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (const auto& q : m->AttachmentQuads()) {
+    const TrackPlay* play = tracks_.current(0);
+    const auto quads = play ? m->AttachmentQuads(&play->animation(), play->animationTime()) : m->AttachmentQuads();
+    for (const auto& q : quads) {
         std::array<ui::Vertex, 4> v;
         for (std::size_t k = 0; k < 4; ++k) v[k] = ui::Vertex{{q[k].x, q[k].y, 0}, c, kUv[k], {}};
         mb.AddQuad(v);

@@ -1,6 +1,6 @@
 #pragma once
-// A skeleton drawn inside the UI: a graphic whose mesh is one quad per slot attachment in the
-// setup pose, with its own tracks, stepped like SkeletonPlayback (animation phase, scaled delta
+// A skeleton drawn inside the UI: a graphic whose mesh is one quad per slot attachment, posed by
+// what track 0 plays (the setup pose when it plays nothing), with its own tracks, stepped like SkeletonPlayback (animation phase, scaled delta
 // unless set_unscaled(true)). The mesh is in the element's local space with the skeleton's
 // origin at the pivot; FitRectToBounds sizes the rectangle to the skeleton's bounds and puts the
 // pivot on that origin, so the drawn quads fill the rectangle exactly. Main thread only.
@@ -42,6 +42,8 @@ protected:
     void BuildMesh(ui::MeshBuilder& mb) override;
 
 private:
+    static void AfterStep(const LiveComponent* owner);
+
     AnimationTracks tracks_;
     bool unscaled_ = false;
     bool initialized_ = false;

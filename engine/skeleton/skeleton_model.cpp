@@ -107,7 +107,25 @@ struct Affine {
     }
 };
 
+void SortKeys(std::vector<RotationKey>& keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const RotationKey& x, const RotationKey& y) { return x.time < y.time; });
+}
+
 }  // namespace
+
+float BoneRotation::AngleAt(float time) const {
+    if (keys.empty()) return 0;
+    if (!(time > keys.front().time)) return keys.front().angle;
+    if (time >= keys.back().time) return keys.back().angle;
+    // The first key after `time`; keys before it start the segment.
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const RotationKey& k) { return t < k.time; });
+    const RotationKey& b = *next;
+    const RotationKey& a = *(next - 1);
+    const float span = b.time - a.time;
+    if (!(span > 0)) return b.angle;
+    return a.angle + (b.angle - a.angle) * ((time - a.time) / span);
+}
 
 SkeletonModel::SkeletonModel(std::string name) : Object(std::move(name)) {}
 
@@ -152,6 +170,16 @@ bool SkeletonModel::AddAnimation(SkeletonAnimation animation) {
         if (!(e.time >= 0.0f && e.time <= animation.duration) || !std::isfinite(e.floatValue) ||
             e.name.empty() || e.name.size() > kMaxName)
             return false;
+    std::vector<bool> seen(bones_.size(), false);
+    for (BoneRotation& r : animation.rotations) {
+        if (r.bone < 0 || static_cast<std::size_t>(r.bone) >= bones_.size() || seen[static_cast<std::size_t>(r.bone)] ||
+            r.keys.empty() || r.keys.size() > kMaxKeys)
+            return false;
+        seen[static_cast<std::size_t>(r.bone)] = true;
+        for (const RotationKey& k : r.keys)
+            if (!(k.time >= 0.0f && k.time <= animation.duration) || !std::isfinite(k.angle)) return false;
+        SortKeys(r.keys);
+    }
     std::stable_sort(animation.events.begin(), animation.events.end(),
                      [](const SkeletonEvent& x, const SkeletonEvent& y) { return x.time < y.time; });
     animations_.push_back(std::move(animation));
@@ -273,6 +301,40 @@ std::unique_ptr<SkeletonModel> SkeletonModel::FromJson(std::string_view text, st
                 a.events.push_back(std::move(out));
             }
         }
+        auto rot = j.find("rotate");
+        if (rot != j.end()) {
+            if (!rot->is_array()) return rd.Fail(where + ": \"rotate\" is not a list"), finish();
+            if (rot->size() > model->bones_.size()) return rd.Fail(where + ": too many rotation timelines"), finish();
+            std::vector<bool> seen(model->bones_.size(), false);
+            for (std::size_t k = 0; k < rot->size(); ++k) {
+                const Json& r = (*rot)[k];
+                const std::string rw = where + " rotation " + std::to_string(k);
+                if (!r.is_object()) return rd.Fail(rw + " is not an object"), finish();
+                BoneRotation out;
+                std::string bone;
+                if (!rd.Name(r, "bone", rw, bone, true)) return finish();
+                out.bone = model->FindBone(bone);
+                if (out.bone < 0) return rd.Fail(rw + " names an unknown bone \"" + bone + "\""), finish();
+                if (seen[static_cast<std::size_t>(out.bone)])
+                    return rd.Fail(rw + ": the bone \"" + bone + "\" has a timeline already"), finish();
+                seen[static_cast<std::size_t>(out.bone)] = true;
+                const Json* keys = rd.List(r, "keys", SkeletonModel::kMaxKeys);
+                if (!keys) return finish();
+                if (keys->empty()) return rd.Fail(rw + " has no keys"), finish();
+                for (std::size_t n = 0; n < keys->size(); ++n) {
+                    const Json& kj = (*keys)[n];
+                    const std::string kw = rw + " key " + std::to_string(n);
+                    if (!kj.is_object()) return rd.Fail(kw + " is not an object"), finish();
+                    RotationKey key;
+                    if (!rd.Number(kj, "time", kw, key.time) || !rd.Number(kj, "angle", kw, key.angle)) return finish();
+                    if (!(key.time >= 0.0f && key.time <= a.duration))
+                        return rd.Fail(kw + ": the time lies outside the animation"), finish();
+                    out.keys.push_back(key);
+                }
+                SortKeys(out.keys);
+                a.rotations.push_back(std::move(out));
+            }
+        }
         std::stable_sort(a.events.begin(), a.events.end(),
                          [](const SkeletonEvent& x, const SkeletonEvent& y) { return x.time < y.time; });
         model->animations_.push_back(std::move(a));
@@ -280,11 +342,19 @@ std::unique_ptr<SkeletonModel> SkeletonModel::FromJson(std::string_view text, st
     return finish();
 }
 
-std::vector<std::array<Vector2, 4>> SkeletonModel::AttachmentQuads() const {
+std::vector<std::array<Vector2, 4>> SkeletonModel::AttachmentQuads() const { return AttachmentQuads(nullptr, 0); }
+
+std::vector<std::array<Vector2, 4>> SkeletonModel::AttachmentQuads(const SkeletonAnimation* animation,
+                                                                   float time) const {
+    std::vector<float> posed(bones_.size(), 0.0f);
+    if (animation)
+        for (const BoneRotation& r : animation->rotations)
+            if (r.bone >= 0 && static_cast<std::size_t>(r.bone) < posed.size())
+                posed[static_cast<std::size_t>(r.bone)] = r.AngleAt(time);
     std::vector<Affine> world(bones_.size());
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         const SkeletonBone& b = bones_[i];
-        const Affine local = Affine::Of(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        const Affine local = Affine::Of(b.x, b.y, b.rotation + posed[i], b.scaleX, b.scaleY);
         // Parents come first, so theirs is already composed.
         const bool hasParent = b.parent >= 0 && static_cast<std::size_t>(b.parent) < i;
         world[i] = hasParent ? world[static_cast<std::size_t>(b.parent)].Then(local) : local;

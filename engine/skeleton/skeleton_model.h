@@ -13,11 +13,16 @@
 //                                  "height": 200, "rotation": 0 } } ],
 //     "animations": [ { "name": "idle", "duration": 1.5,
 //                       "events": [ { "name": "step", "time": 0.5, "int": 1, "float": 0.5,
-//                                     "string": "left" } ] } ] }
+//                                     "string": "left" } ],
+//                       "rotate": [ { "bone": "arm",
+//                                     "keys": [ { "time": 0, "angle": 0 },
+//                                               { "time": 0.75, "angle": 30 } ] } ] } ] }
 // Rules: names are non-empty, at most kMaxName bytes and unique within their list; a parent
 // names an earlier bone; a slot names a bone; durations are >= 0 and at most kMaxDuration;
 // event times lie in [0, duration] (events are kept sorted by time, equal times in file
-// order); "int" is an integer in the 32-bit range. Bones, slots, animations and events per
+// order); "int" is an integer in the 32-bit range. A rotation timeline names a bone and keys
+// whose times lie in [0, duration] (kept sorted, equal times in file order); the angle, in
+// degrees, is added to the bone's setup rotation, linearly between keys and held outside them. Bones, slots, animations and events per
 // animation are limited (kMax*), the text to kMaxBytes and the nesting depth to kMaxDepth.
 #include <array>
 #include <cstddef>
@@ -63,10 +68,24 @@ struct SkeletonEvent {
     std::string text;
 };
 
+struct RotationKey {
+    float time = 0;
+    float angle = 0;  // degrees added to the bone's setup rotation
+};
+
+struct BoneRotation {
+    int bone = 0;
+    std::vector<RotationKey> keys;  // sorted by time, at least one
+
+    // The angle at `time`: linear between keys, the first or last key's outside them.
+    float AngleAt(float time) const;
+};
+
 struct SkeletonAnimation {
     std::string name;
     float duration = 0;
     std::vector<SkeletonEvent> events;  // sorted by time
+    std::vector<BoneRotation> rotations;  // at most one per bone
 };
 
 class SkeletonModel : public Object {
@@ -78,6 +97,7 @@ public:
     static constexpr std::size_t kMaxSlots = 512;
     static constexpr std::size_t kMaxAnimations = 512;
     static constexpr std::size_t kMaxEvents = 4096;
+    static constexpr std::size_t kMaxKeys = 4096;  // per rotation timeline
     static constexpr float kMaxDuration = 86400.0f;
 
     explicit SkeletonModel(std::string name = {});
@@ -103,6 +123,9 @@ public:
     // The four corners (lower-left, upper-left, upper-right, lower-right of the attachment's own
     // rectangle) of every slot's attachment in the setup pose, in slot order, skeleton space.
     std::vector<std::array<Vector2, 4>> AttachmentQuads() const;
+    // The same corners with the bones posed by `animation` (one of this model's) at `time`
+    // seconds into it; the setup pose when null.
+    std::vector<std::array<Vector2, 4>> AttachmentQuads(const SkeletonAnimation* animation, float time) const;
     // The box around every slot's attachment in the setup pose (bone placements composed from
     // the roots down), in skeleton space. Zero at the origin when no slot has an attachment.
     Rect Bounds() const;

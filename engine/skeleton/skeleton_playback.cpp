@@ -14,6 +14,7 @@ struct Entry {
     const LiveComponent* owner;
     AnimationTracks* tracks;
     const bool* unscaled;
+    void (*stepped)(const LiveComponent*);
 };
 
 struct Registry {
@@ -54,9 +55,10 @@ Rect SkeletonPlayback::Bounds() const {
 
 namespace detail {
 
-void RegisterTracks(const LiveComponent* owner, AnimationTracks* tracks, const bool* unscaled) {
+void RegisterTracks(const LiveComponent* owner, AnimationTracks* tracks, const bool* unscaled,
+                    void (*stepped)(const LiveComponent*)) {
     EnsureHook();
-    TheRegistry().list.push_back({owner, tracks, unscaled});
+    TheRegistry().list.push_back({owner, tracks, unscaled, stepped});
 }
 
 void UnregisterTracks(const LiveComponent* owner) {
@@ -79,6 +81,8 @@ void StepSkeletons(float scaledDelta, float unscaledDelta) {
         const Entry e = r.list[i];
         if (!e.owner || e.owner->IsDestroyed() || !e.owner->isLive()) continue;
         e.tracks->Step(*e.unscaled ? unscaledDelta : scaledDelta);
+        // A notice may have freed the owner; its entry then reads null.
+        if (e.stepped && r.list[i].owner) e.stepped(e.owner);
     }
     --r.stepping;
     if (r.stepping == 0 && r.holes) {

@@ -14,8 +14,10 @@ namespace detail {
 // The animation phase's step of every registered set of tracks whose owner is live.
 void StepSkeletons(float scaledDelta, float unscaledDelta);
 // Owners (components) register their tracks when made and unregister when freed; `unscaled`
-// says which delta they take. Registration order is the stepping order.
-void RegisterTracks(const LiveComponent* owner, AnimationTracks* tracks, const bool* unscaled);
+// says which delta they take; `stepped`, when given, runs with the owner after each of its steps.
+// Registration order is the stepping order.
+void RegisterTracks(const LiveComponent* owner, AnimationTracks* tracks, const bool* unscaled,
+                    void (*stepped)(const LiveComponent*) = nullptr);
 void UnregisterTracks(const LiveComponent* owner);
 }  // namespace detail
 

@@ -1,11 +1,17 @@
 #include "engine/ui/drop_down.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/object/scene.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raycasters.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 namespace engine::ui {
@@ -41,6 +47,33 @@ T* Counterpart(Transform* copyRoot, const Transform* originalRoot, const T* orig
     if (!path) return nullptr;
     Transform* t = Follow(copyRoot, *path);
     return t ? t->sceneObject()->template GetComponent<T>() : nullptr;
+}
+
+// Grows the content of the list's scroll view (when the rows are its children) downwards until
+// it holds every row, keeping its top edge and the rows where they are, and scrolls to the top.
+void FitScrollContent(SceneObject* list, const Transform* rowParent, const std::vector<RectTransform*>& rows) {
+    auto* view = list->FindInSubtree<ScrollView>(true);
+    RectTransform* content = view ? view->content() : nullptr;
+    if (!content || content != rowParent) return;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const RectTransform* rt : rows) lowest = std::min(lowest, rt->localPosition().y + rt->rect().bottom());
+    const float extra = content->rect().bottom() - lowest;
+    if (std::isfinite(extra) && extra > 0) {
+        Vector2 size = content->sizeDelta();
+        size.y += extra;
+        content->set_sizeDelta(size);
+        Vector2 at = content->anchoredPosition();
+        at.y -= extra * (1 - content->pivot().y);
+        content->set_anchoredPosition(at);
+        // A row's anchor moved down with the bottom edge by its share of the growth.
+        for (RectTransform* rt : rows) {
+            Vector2 p = rt->anchoredPosition();
+            p.y += extra * (1 - rt->anchorMin().y);
+            rt->set_anchoredPosition(p);
+        }
+    }
+    view->StopMoving();
+    view->set_verticalPosition(1);
 }
 
 }  // namespace
@@ -121,17 +154,27 @@ void DropDown::Show() {
     SceneObject* rowTemplate = listItem->sceneObject();
     rowTemplate->SetActive(false);
     list->SetActive(true);
+    // Its own canvas and raycaster put the list in front of every other canvas, for drawing and
+    // for pointers alike.
+    auto* listCanvas = list->GetComponent<Canvas>();
+    if (!listCanvas) listCanvas = list->AddComponent<Canvas>();
+    listCanvas->set_overrideSorting(true);
+    listCanvas->set_sortingOrder(kListSortingOrder);
+    if (!list->GetComponent<CanvasRaycaster>()) list->AddComponent<CanvasRaycaster>();
 
     auto* rowRect = dynamic_cast<RectTransform*>(listItem);
     Vector2 base = rowRect ? rowRect->anchoredPosition() : Vector2{};
     float step = rowRect ? rowRect->rect().height : 0;
     Ref<DropDown> self(this);
+    std::vector<RectTransform*> rows;
     for (std::size_t i = 0; i < options_.size(); ++i) {
         SceneObject* row = Instantiate(rowTemplate, listItem->parent());
         if (!row) continue;
         row->set_name(options_[i].text);
-        if (auto* rt = dynamic_cast<RectTransform*>(row->transform()))
+        if (auto* rt = dynamic_cast<RectTransform*>(row->transform())) {
             rt->set_anchoredPosition({base.x, base.y - step * static_cast<float>(i)});
+            rows.push_back(rt);
+        }
         if (Text* t = Counterpart(row->transform(), item->transform(), item_text_.get())) t->set_text(options_[i].text);
         if (Image* im = Counterpart(row->transform(), item->transform(), item_image_.get())) {
             im->set_sprite(options_[i].image.get());
@@ -148,6 +191,7 @@ void DropDown::Show() {
         row->SetActive(true);
         items_.emplace_back(toggle);
     }
+    FitScrollContent(list, listItem->parent(), rows);
     if (EventSystem* es = EventSystem::current())
         if (es->selectedObject() != sceneObject()) es->SetSelected(sceneObject());
 }

@@ -7,7 +7,12 @@
 // item once per option, stacked downwards by the item's height, each item's toggle on for the
 // current value. The shown list goes when it is hidden, when a press lands outside the
 // drop-down and its list (the press takes the selection away), and when the drop-down stops
-// being live. Main thread only.
+// being live.
+//
+// The shown list draws above every other canvas: its root becomes a nested canvas with its own
+// sorting (order kListSortingOrder) and its own raycaster. When the template holds a scroll view
+// whose content is the item's parent, the content grows downwards to hold every item and starts
+// scrolled to the top, so a long list scrolls inside the template's height. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +36,8 @@ struct ChoiceOption {
 
 class DropDown : public Cloneable<DropDown, Selectable> {
 public:
+    static constexpr int kListSortingOrder = 30000;
+
     const std::vector<ChoiceOption>& options() const noexcept { return options_; }
     // The value is clamped into the new list (with a notice when that changes it).
     void set_options(std::vector<ChoiceOption> options);

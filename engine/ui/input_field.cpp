@@ -1,11 +1,15 @@
 #include "engine/ui/input_field.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/base/utf8.h"
 #include "engine/input/input.h"
 #include "engine/input/keys.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/raycasters.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace engine::ui {
@@ -21,6 +25,18 @@ bool IsPrintable(char32_t c) { return c >= 0x20 && c != 0x7F; }
 bool Contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
 constexpr std::string_view kEmailPunctuation = "!#$%&'*+-/=?^_`{|}~.";
+
+std::string Encode(const std::vector<char32_t>& cps, std::size_t from = 0,
+                   std::size_t to = std::numeric_limits<std::size_t>::max()) {
+    std::string out;
+    to = std::min(to, cps.size());
+    for (std::size_t i = from; i < to; ++i) AppendUtf8(out, cps[i]);
+    return out;
+}
+
+int CountOf(std::string_view t) { return static_cast<int>(DecodeUtf8(t, BadUtf8::Drop).size()); }
+
+bool ShiftHeld() { return Input::KeyHeld(Keys::LeftShift) || Input::KeyHeld(Keys::RightShift); }
 
 }  // namespace
 
@@ -63,8 +79,8 @@ std::string EntryField::ShownText() const {
     return std::string(DecodeUtf8(text_, BadUtf8::Drop).size(), '*');
 }
 
-void EntryField::set_text(std::string_view t) { Apply(Clean(content_, t, limit_), true); }
-void EntryField::SetTextQuietly(std::string_view t) { Apply(Clean(content_, t, limit_), false); }
+void EntryField::set_text(std::string_view t) { Replace(Clean(content_, t, limit_), true); }
+void EntryField::SetTextQuietly(std::string_view t) { Replace(Clean(content_, t, limit_), false); }
 
 void EntryField::set_characterLimit(int n) {
     limit_ = n < 0 ? 0 : n;
@@ -90,8 +106,61 @@ void EntryField::set_placeholder(Graphic* g) {
 void EntryField::Apply(std::string t, bool notify) {
     if (t == text_) return;
     text_ = std::move(t);
+    // Rules changed by code may shorten the text under the caret.
+    Select(anchor_, caret_);
     Show();
     if (notify) onValueChanged(text_);
+}
+
+void EntryField::Replace(std::string t, bool notify) {
+    if (t == text_) return;
+    const int end = CountOf(t);
+    caret_ = anchor_ = end;
+    Apply(std::move(t), notify);
+}
+
+std::string EntryField::selectedText() const {
+    return Encode(DecodeUtf8(text_, BadUtf8::Drop), static_cast<std::size_t>(selectionStart()),
+                  static_cast<std::size_t>(selectionEnd()));
+}
+
+void EntryField::Select(int anchor, int caret) {
+    const int n = CountOf(text_);
+    anchor_ = std::clamp(anchor, 0, n);
+    caret_ = std::clamp(caret, 0, n);
+}
+
+int EntryField::CaretIndexAt(Vector2 screen, Camera* camera) const {
+    const int n = CountOf(text_);
+    Text* t = shown_.get();
+    if (!t) return n;
+    auto* rt = dynamic_cast<RectTransform*>(t->transform());
+    Vector2 local;
+    if (!rt || !ScreenToLocalPoint(rt, screen, camera, local)) return n;
+    // Laid out here rather than read from the component: its layout may be a frame old, and the
+    // shown text maps one character to one code point only without markup.
+    TextSettings settings = t->CurrentSettings();
+    settings.richText = false;
+    const TextLayout layout = GenerateText(ShownText(), settings);
+    if (layout.lines.empty()) return n;
+    // The line under the point, or the nearest one.
+    const TextLine* line = &layout.lines.front();
+    float best = std::numeric_limits<float>::infinity();
+    for (const TextLine& l : layout.lines) {
+        const float bottom = l.top - l.height;
+        const float off = local.y > l.top ? local.y - l.top : local.y < bottom ? bottom - local.y : 0.0f;
+        if (off < best) {
+            best = off;
+            line = &l;
+        }
+    }
+    const int first = std::clamp(line->startChar, 0, static_cast<int>(layout.chars.size()));
+    const int last = std::clamp(line->startChar + line->charCount, first, static_cast<int>(layout.chars.size()));
+    for (int i = first; i < last; ++i) {
+        const TextChar& c = layout.chars[static_cast<std::size_t>(i)];
+        if (local.x < c.cursor.x + c.advance * 0.5f) return std::min(i, n);
+    }
+    return std::min(last, n);
 }
 
 void EntryField::Show() {
@@ -119,14 +188,34 @@ void EntryField::Finish(bool dropSelection) {
     onEndEdit(text_);
 }
 
-std::uint32_t EntryField::pointerKinds() const { return Selectable::pointerKinds(); }
+std::uint32_t EntryField::pointerKinds() const {
+    return Selectable::pointerKinds() | KindBit(PointerKind::BeginDrag) | KindBit(PointerKind::Drag);
+}
 
 void EntryField::OnPointer(PointerKind kind, PointerEvent& e) {
-    Selectable::OnPointer(kind, e);
-    if (kind == PointerKind::Select) {
-        if (IsInteractable()) focused_ = true;
-    } else if (kind == PointerKind::Deselect) {
-        Finish(false);
+    const bool wasFocused = focused_;
+    if (kind != PointerKind::BeginDrag && kind != PointerKind::Drag) Selectable::OnPointer(kind, e);
+    switch (kind) {
+        case PointerKind::Select:
+            if (IsInteractable() && !focused_) {
+                focused_ = true;
+                const int end = CountOf(text_);
+                Select(end, end);
+            }
+            break;
+        case PointerKind::Deselect: Finish(false); break;
+        case PointerKind::Down:
+            // The press that brought the focus leaves the caret at the end.
+            if (wasFocused && focused_ && IsPressButton(e)) set_caretPosition(CaretIndexAt(e.position, e.pressCamera()));
+            break;
+        case PointerKind::BeginDrag:
+        case PointerKind::Drag:
+            if (focused_ && IsPressButton(e)) {
+                if (kind == PointerKind::BeginDrag) anchor_ = CaretIndexAt(e.pressPoint, e.pressCamera());
+                Select(anchor_, CaretIndexAt(e.position, e.pressCamera()));
+            }
+            break;
+        default: break;
     }
 }
 
@@ -143,29 +232,66 @@ void EntryField::Update() {
         Finish(true);
         return;
     }
-    std::string next = text_;
-    int count = static_cast<int>(DecodeUtf8(next, BadUtf8::Drop).size());
-    for (char32_t cp : DecodeUtf8(Input::typedText(), BadUtf8::Drop)) {
-        if (limit_ > 0 && count >= limit_) break;
-        std::string one = Clean(content_, next + [cp] {
-            std::string s;
-            AppendUtf8(s, cp);
-            return s;
-        }(), 0);
-        // Clean keeps what was accepted; a rejected character leaves the text as it was.
-        if (DecodeUtf8(one, BadUtf8::Drop).size() > static_cast<std::size_t>(count)) {
-            next = std::move(one);
-            ++count;
-        }
-    }
-    if (Input::KeyPressed(Keys::Backspace) && !next.empty()) {
-        // Drop the last code point: back over continuation bytes to its lead byte.
-        std::size_t end = next.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(next[end]) & 0xC0) == 0x80) --end;
-        next.erase(end);
-    }
-    Apply(std::move(next), true);
+    Edit();
     if (Input::KeyPressed(Keys::Enter)) Finish(true);
+}
+
+// One frame of typing and editing keys: characters first, then Backspace and Delete, then the
+// caret keys, the way they arrived within the frame being unknown.
+void EntryField::Edit() {
+    std::vector<char32_t> cps = DecodeUtf8(text_, BadUtf8::Drop);
+    std::size_t lo = static_cast<std::size_t>(std::clamp(selectionStart(), 0, static_cast<int>(cps.size())));
+    std::size_t hi = static_cast<std::size_t>(std::clamp(selectionEnd(), 0, static_cast<int>(cps.size())));
+    auto cut = [&] {
+        cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(lo), cps.begin() + static_cast<std::ptrdiff_t>(hi));
+        hi = lo;
+    };
+    for (char32_t cp : DecodeUtf8(Input::typedText(), BadUtf8::Drop)) {
+        // The selection is replaced only by a character the field takes.
+        const std::size_t kept = cps.size() - (hi - lo);
+        if (limit_ > 0 && kept >= static_cast<std::size_t>(limit_)) break;
+        std::string candidate = Encode(cps, 0, lo);
+        AppendUtf8(candidate, cp);
+        candidate += Encode(cps, hi);
+        std::vector<char32_t> cleaned = DecodeUtf8(Clean(content_, candidate, 0), BadUtf8::Drop);
+        // Clean keeps what was accepted; a rejected character leaves the text as it was.
+        if (cleaned.size() != kept + 1) continue;
+        cps = std::move(cleaned);
+        lo = hi = lo + 1;
+    }
+    if (Input::KeyPressed(Keys::Backspace)) {
+        if (lo == hi && lo > 0) --lo;
+        cut();
+    }
+    if (Input::KeyPressed(Keys::Delete)) {
+        if (lo == hi && hi < cps.size()) ++hi;
+        cut();
+    }
+    const bool edited = Encode(cps) != text_;
+    int anchor = edited ? static_cast<int>(lo) : anchor_;
+    int caret = edited ? static_cast<int>(lo) : caret_;
+    const int n = static_cast<int>(cps.size());
+    const bool shift = ShiftHeld();
+    auto move = [&](int to, int collapseTo) {
+        if (shift) {
+            caret = to;
+        } else {
+            caret = anchor != caret ? collapseTo : to;
+            anchor = caret;
+        }
+    };
+    if (Input::KeyPressed(Keys::Left)) move(std::max(caret - 1, 0), std::min(anchor, caret));
+    if (Input::KeyPressed(Keys::Right)) move(std::min(caret + 1, n), std::max(anchor, caret));
+    if (Input::KeyPressed(Keys::Home)) move(0, 0);
+    if (Input::KeyPressed(Keys::End)) move(n, n);
+    if (edited) {
+        text_ = Encode(cps);
+        Select(anchor, caret);
+        Show();
+        onValueChanged(text_);
+    } else {
+        Select(anchor, caret);
+    }
 }
 
 void EntryField::RetargetCopiedReferences(const CopyMap& copies) {

@@ -1,8 +1,14 @@
 #pragma once
 // A one-line text entry: a Selectable that takes the focus when clicked (it becomes the event
 // system's selection) and, while focused, takes the characters typed this frame from the engine
-// input, Backspace removing the last character and Enter ending the edit. Losing the selection
-// ends the edit too.
+// input at the caret, Enter ending the edit. Losing the selection ends the edit too.
+//
+// Caret and selection are code point indices into the text: the selection runs between the
+// anchor and the caret (empty when they meet). Left/Right move the caret by one character,
+// Home/End to either end; with Shift held they extend the selection instead. A press that takes
+// the focus puts the caret at the end; a press while focused puts it at the character under the
+// pointer, and a drag from there selects. Typing replaces the selection; Backspace and Delete
+// remove it, or else the character before or after the caret.
 //
 // The text always obeys the field's rules: at most characterLimit code points (0: no limit) and,
 // for the filtering content types, only what could have been typed. A Text child shows it
@@ -12,8 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/vector.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/selectable.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::ui {
 
@@ -48,6 +59,19 @@ public:
     Graphic* placeholder() const noexcept { return placeholder_.get(); }
     void set_placeholder(Graphic* g);
 
+    // Caret and selection anchor, 0..code points of the text.
+    int caretPosition() const noexcept { return caret_; }
+    int selectionAnchor() const noexcept { return anchor_; }
+    int selectionStart() const noexcept { return caret_ < anchor_ ? caret_ : anchor_; }
+    int selectionEnd() const noexcept { return caret_ < anchor_ ? anchor_ : caret_; }
+    bool hasSelection() const noexcept { return caret_ != anchor_; }
+    std::string selectedText() const;
+    // Both ends are clamped into the text; the caret ends at `caret`.
+    void Select(int anchor, int caret);
+    void set_caretPosition(int caret) { Select(caret, caret); }
+    // The caret index nearest to a screen point over the text component (the end without one).
+    int CaretIndexAt(Vector2 screen, Camera* camera) const;
+
     // Focused: taking typed characters.
     bool isFocused() const noexcept { return focused_; }
     // Takes the selection (and so the focus); nothing when not interactable.
@@ -75,8 +99,12 @@ public:
 
 private:
     void Apply(std::string t, bool notify);
+    // Apply for text set by code: the caret goes to the end.
+    void Replace(std::string t, bool notify);
     void Show();
     void Finish(bool dropSelection);
+    void Edit();
+
 
     std::string text_;
     int limit_ = 0;
@@ -84,6 +112,8 @@ private:
     Ref<Text> shown_;
     Ref<Graphic> placeholder_;
     bool focused_ = false;
+    int caret_ = 0;
+    int anchor_ = 0;
 };
 
 }  // namespace engine::ui

@@ -68,6 +68,76 @@ std::optional<Rgba8> ParseColor(std::string_view v) {
     return std::nullopt;
 }
 
+// The tag's text as written (case kept), as UTF-8.
+std::string Raw(const std::vector<char32_t>& cs, std::size_t from, std::size_t to) {
+    std::string s;
+    for (std::size_t i = from; i < to; ++i) AppendUtf8(s, cs[i]);
+    return s;
+}
+
+// True when the tag starts with `word` (ASCII, any case) followed by '=', ' ' or its end; `rest`
+// is what follows the word.
+bool Starts(std::string_view tag, std::string_view word, std::string_view& rest) {
+    if (tag.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = tag[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    rest = tag.substr(word.size());
+    return rest.empty() || rest.front() == '=' || rest.front() == ' ';
+}
+
+// A quoted ("x" or 'x') or bare value; false when a quote is not closed or something follows it.
+bool Value(std::string_view v, std::string& out, bool& quoted) {
+    quoted = false;
+    if (!v.empty() && (v.front() == '"' || v.front() == '\'')) {
+        if (v.size() < 2 || v.back() != v.front()) return false;
+        std::string_view inner = v.substr(1, v.size() - 2);
+        if (inner.find(v.front()) != std::string_view::npos) return false;
+        out = std::string(inner);
+        quoted = true;
+        return true;
+    }
+    if (v.find_first_of(" \"'") != std::string_view::npos) return false;
+    out = std::string(v);
+    return true;
+}
+
+std::optional<int> Index(std::string_view v) {
+    if (v.empty() || v.size() > 9) return std::nullopt;
+    int n = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0) return std::nullopt;
+    return n;
+}
+
+// <sprite=N>, <sprite="x">, <sprite=x>, <sprite name="x">; false when malformed.
+bool SpriteTag(std::string_view rest, InlineQuad& q) {
+    std::string value;
+    bool quoted = false;
+    if (!rest.empty() && rest.front() == '=') {
+        if (!Value(rest.substr(1), value, quoted) || value.empty()) return false;
+        if (!quoted) {
+            if (auto n = Index(value)) {
+                q.spriteIndex = *n;
+                return true;
+            }
+            if (value.front() >= '0' && value.front() <= '9') return false;  // a number out of range
+        }
+        q.spriteName = std::move(value);
+        return true;
+    }
+    std::size_t i = rest.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    std::string_view attr = rest.substr(i);
+    std::string_view after;
+    if (!Starts(attr, "name", after) || after.empty() || after.front() != '=') return false;
+    if (!Value(after.substr(1), value, quoted) || value.empty()) return false;
+    q.spriteName = std::move(value);
+    return true;
+}
+
 struct Open {
     TagKind kind;
     CharStyle before;
@@ -115,13 +185,20 @@ bool QuadAttributes(std::string_view body, InlineQuad& q) {
 
 }  // namespace
 
-StyledText ScanRichText(std::string_view text, const CharStyle& base, bool richText) {
+StyledText ScanRichText(std::string_view text, const CharStyle& base, bool richText, bool spritesAndLinks) {
     StyledText out;
     std::vector<char32_t> cs = DecodeUtf8(text);
     out.chars.reserve(cs.size());
     out.styles.reserve(cs.size());
     CharStyle style = base;
     std::vector<Open> open;
+    int openLink = -1;  // index into out.links
+    auto endLink = [&] {
+        if (openLink < 0) return;
+        TextLink& l = out.links[static_cast<std::size_t>(openLink)];
+        l.length = static_cast<int>(out.chars.size()) - l.firstChar;
+        openLink = -1;
+    };
     auto push = [&](char32_t c) {
         out.chars.push_back(c);
         out.styles.push_back(style);
@@ -136,6 +213,37 @@ StyledText ScanRichText(std::string_view text, const CharStyle& base, bool richT
         if (close >= cs.size() || cs[close] != U'>') {
             push(cs[i]);
             continue;
+        }
+        // Sprite and link tags carry names and ids as written, so they are read before the rest.
+        if (spritesAndLinks) {
+            std::string raw = Raw(cs, i + 1, close);
+            std::string_view rest;
+            if (Starts(raw, "sprite", rest)) {
+                InlineQuad q;
+                q.size = style.size;
+                q.sprite = true;
+                if (SpriteTag(rest, q)) {
+                    q.charIndex = static_cast<int>(out.chars.size());
+                    out.quads.push_back(std::move(q));
+                    push(kQuadPlaceholder);
+                    i = close;
+                    continue;
+                }
+            } else if (Starts(raw, "link", rest) && !rest.empty() && rest.front() == '=') {
+                std::string id;
+                bool quoted = false;
+                if (Value(rest.substr(1), id, quoted)) {
+                    endLink();
+                    openLink = static_cast<int>(out.links.size());
+                    out.links.push_back({std::move(id), static_cast<int>(out.chars.size()), 0});
+                    i = close;
+                    continue;
+                }
+            } else if (Starts(raw, "/link", rest) && rest.empty() && openLink >= 0) {
+                endLink();
+                i = close;
+                continue;
+            }
         }
         std::string tag = Lower(cs, i + 1, close);
         bool handled = false;
@@ -207,6 +315,7 @@ StyledText ScanRichText(std::string_view text, const CharStyle& base, bool richT
         }
         i = close;
     }
+    endLink();
     return out;
 }
 

@@ -116,6 +116,22 @@ float ScrollView::Stretched(float over, float viewSize) {
     return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.0f : 1.0f);
 }
 
+float ScrollView::Coast(float pos, float offset, float& velocity, ScrollMovement movement, bool inertia,
+                        float elasticity, float deceleration, float dt) {
+    if (movement == ScrollMovement::Elastic && offset != 0) {
+        float v = velocity;
+        pos = MathUtil::Spring(pos, pos + offset, v, elasticity, MathUtil::kInf, dt);
+        velocity = std::fabs(v) < 1 ? 0 : v;
+    } else if (inertia) {
+        float v = velocity * std::pow(deceleration, dt);
+        velocity = std::fabs(v) < 1 ? 0 : v;
+        pos += velocity * dt;
+    } else {
+        velocity = 0;
+    }
+    return pos;
+}
+
 void ScrollView::SetContentPosition(Vector2 p) {
     RectTransform* c = content_.get();
     if (!c || !Finite(p)) return;
@@ -246,17 +262,7 @@ void ScrollView::LateUpdate() {
                 velocity_[a] = 0;
                 continue;
             }
-            if (movement_ == ScrollMovement::Elastic && offset[a] != 0) {
-                float v = velocity_[a];
-                pos[a] = MathUtil::Spring(pos[a], pos[a] + offset[a], v, elasticity_, MathUtil::kInf, dt);
-                velocity_[a] = std::fabs(v) < 1 ? 0 : v;
-            } else if (inertia_) {
-                float v = velocity_[a] * std::pow(deceleration_, dt);
-                velocity_[a] = std::fabs(v) < 1 ? 0 : v;
-                pos[a] += velocity_[a] * dt;
-            } else {
-                velocity_[a] = 0;
-            }
+            pos[a] = Coast(pos[a], offset[a], velocity_[a], movement_, inertia_, elasticity_, deceleration_, dt);
         }
         if (movement_ == ScrollMovement::Clamped) pos += EdgeOffset(pos - ct->anchoredPosition());
         SetContentPosition(pos);

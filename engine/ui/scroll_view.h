@@ -24,11 +24,10 @@
 #include "engine/math/vector.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/pointer_event.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/ui_component.h"
 
 namespace engine::ui {
-
-class Scrollbar;
 
 enum class ScrollMovement { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
@@ -93,6 +92,11 @@ public:
     // How far a drag `overStretch` units past an edge actually moves the content in a view of
     // `viewSize` units: less and less, never more than the view.
     static float Stretched(float overStretch, float viewSize);
+    // One axis of free movement over `dt` seconds: an elastic spring back by `edgeOffset`, or
+    // inertia decaying `velocity` (below 1 unit/s it stops), or nothing. Returns the new position
+    // and updates `velocity`. Shared with the recycling scroll view.
+    static float Coast(float position, float edgeOffset, float& velocity, ScrollMovement movement, bool inertia,
+                       float elasticity, float decelerationRate, float dt);
 
 private:
     struct Box {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/glyph_atlas.h"
+
 namespace engine::ui {
 
 bool IsWideChar(char32_t c) {
@@ -36,15 +38,13 @@ float Advance(const StyledText& st, std::size_t i, const std::vector<int>& quadO
 bool Visible(char32_t c) { return c >= 0x20 && !IsSpace(c) && c != kQuadPlaceholder && c != 0x7F; }
 
 Vector2 CellUv(char32_t c, int corner) {
-    // The built-in font's atlas: a 16 x 16 grid of cells for code points modulo 256.
-    unsigned cell = static_cast<unsigned>(c) & 0xFFu;
-    float u = static_cast<float>(cell % 16) / 16.0f, v = static_cast<float>(cell / 16) / 16.0f;
-    float k = 1.0f / 16.0f;
+    // The built-in font's full atlas: characters it lacks get a fallback cell, never a letter.
+    Rect r = GlyphAtlas::CellUv(GlyphAtlas::CellOf(c));
     switch (corner) {
-        case 0: return {u, v};
-        case 1: return {u, v + k};
-        case 2: return {u + k, v + k};
-        default: return {u + k, v};
+        case 0: return {r.x, r.y};
+        case 1: return {r.x, r.y + r.height};
+        case 2: return {r.x + r.width, r.y + r.height};
+        default: return {r.x + r.width, r.y};
     }
 }
 
@@ -187,14 +187,19 @@ StyledText Scan(std::string_view text, const TextSettings& set, float size) {
     return ScanRichText(text, base, set.richText);
 }
 
-}  // namespace
-
-TextLayout GenerateText(std::string_view text, const TextSettings& settings) {
+TextSettings Sanitised(const TextSettings& settings) {
     TextSettings set = settings;
     set.fontSize = SafeSize(set.fontSize);
     if (!std::isfinite(set.lineSpacing)) set.lineSpacing = 1;
     if (!std::isfinite(set.extents.x) || set.extents.x < 0) set.extents.x = 0;
     if (!std::isfinite(set.extents.y) || set.extents.y < 0) set.extents.y = 0;
+    return set;
+}
+
+}  // namespace
+
+TextLayout GenerateText(std::string_view text, const TextSettings& settings) {
+    TextSettings set = Sanitised(settings);
     if (set.bestFit && set.extents.x > 0 && set.extents.y > 0) {
         int hi = std::clamp(set.bestFitMax, 1, 1000), lo = std::clamp(set.bestFitMin, 1, hi);
         TextSettings probe = set;
@@ -210,6 +215,12 @@ TextLayout GenerateText(std::string_view text, const TextSettings& settings) {
         }
     }
     return LayoutAt(Scan(text, set, set.fontSize), set);
+}
+
+TextLayout GenerateStyledText(const StyledText& text, const TextSettings& settings) {
+    TextSettings set = Sanitised(settings);
+    set.bestFit = false;
+    return LayoutAt(text, set);
 }
 
 float PreferredTextWidth(std::string_view text, const TextSettings& settings) {

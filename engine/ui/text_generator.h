@@ -77,6 +77,9 @@ float GlyphAdvance(char32_t cp, float size);
 bool IsWideChar(char32_t cp);
 
 TextLayout GenerateText(std::string_view text, const TextSettings& settings);
+// The same for text already scanned (styles sized for settings.fontSize; no best fit), for text
+// kinds that size their inline quads themselves.
+TextLayout GenerateStyledText(const StyledText& text, const TextSettings& settings);
 // Width of the text without wrapping, and height with the settings' wrapping width.
 float PreferredTextWidth(std::string_view text, const TextSettings& settings);
 float PreferredTextHeight(std::string_view text, const TextSettings& settings);

@@ -150,6 +150,30 @@ void RegisterEngineTypes(Env& env) {
 
     RegisterSkeletonModel(env);
     RegisterSkeletonImage(env);
+
+    RegisterCollider(env);
+    RegisterRayHit(env);
+    RegisterTweenHandle(env);
+    RegisterPointerHit(env);
+    RegisterPointerEvent(env);
+    RegisterVolume(env);
+    RegisterDepthOfField(env);
+    RegisterScrollView(env);
+    RegisterButton(env);
+    RegisterSprite(env);
+    RegisterAnimator(env);
+    RegisterAnimClip(env);
+    RegisterNavHit(env);
+    RegisterNavQueryFilter(env);
+    RegisterNavPath(env);
+    RegisterNavMesh(env);
+    RegisterNavAgent(env);
+    RegisterNavObstacle(env);
+
+    RegisterQtxTextBase(env);
+    RegisterQtxUIText(env);
+    RegisterQtxWorldText(env);
+    RegisterQtxSpriteAsset(env);
 }
 
 }  // namespace script

@@ -129,4 +129,38 @@ void RegisterCanvasRaycaster(Env& env);
 void RegisterSkeletonModel(Env& env);
 void RegisterSkeletonImage(Env& env);
 
+// engine/physics (physics_bindings.cpp): a cast's hit and the collider it met
+void RegisterCollider(Env& env);
+void RegisterRayHit(Env& env);
+// engine/tween (tween_bindings.cpp)
+void RegisterTweenHandle(Env& env);
+// engine/ui pointer events (pointer_bindings.cpp)
+void RegisterPointerHit(Env& env);
+void RegisterPointerEvent(Env& env);
+// engine/render volumes (volume_bindings.cpp)
+void RegisterVolume(Env& env);
+void RegisterDepthOfField(Env& env);
+// engine/ui controls (ui_control_bindings.cpp)
+void RegisterScrollView(Env& env);
+void RegisterButton(Env& env);
+
+// engine/render sprites (render_bindings.cpp)
+void RegisterSprite(Env& env);
+// engine/animation (animation_bindings.cpp)
+void RegisterAnimator(Env& env);
+void RegisterAnimClip(Env& env);
+// engine/navmesh (navmesh_bindings.cpp): the queries, their values, agents and obstacles
+void RegisterNavHit(Env& env);
+void RegisterNavQueryFilter(Env& env);
+void RegisterNavPath(Env& env);
+void RegisterNavMesh(Env& env);
+void RegisterNavAgent(Env& env);
+void RegisterNavObstacle(Env& env);
+
+// engine/text (text_bindings.cpp)
+void RegisterQtxTextBase(Env& env);
+void RegisterQtxUIText(Env& env);
+void RegisterQtxWorldText(Env& env);
+void RegisterQtxSpriteAsset(Env& env);
+
 }  // namespace script

@@ -24,6 +24,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/sprite.h"
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 
@@ -316,6 +317,18 @@ void RegisterRenderTexture(Env& env) {
         .StaticMethod("ReleaseTemporary", &RenderTexture::ReleaseTemporary)
         .StaticProperty("temporaryCount", [] { return static_cast<int>(RenderTexture::temporaryCount()); })
         .StaticProperty("temporaryIdleFrames", [] { return RenderTexture::kTemporaryIdleFrames; });
+}
+
+// Sprites come from content; scripts read them and hand them on (to images, to the helpers).
+void RegisterSprite(Env& env) {
+    using engine::Sprite;
+    Class<Sprite>(env, "Engine.Sprite")
+        .Base<Object>()
+        .Property("rect", &Sprite::rect)
+        .Property("border", &Sprite::border)
+        .Property("pivot", &Sprite::pivot)
+        .Property("pixelsPerUnit", &Sprite::pixelsPerUnit)
+        .Property("texture", &Sprite::texture);
 }
 
 }  // namespace script

@@ -51,6 +51,8 @@ void RegisterSkeletonImage(Env& env) {
         .Property("material", [](const SkeletonImage& g) { return g.material(); },
                   [](SkeletonImage& g, engine::Material* m) { g.set_material(m); })
         .Property("raycastTarget", &SkeletonImage::raycastTarget, &SkeletonImage::set_raycastTarget)
+        .Property("color", [](const SkeletonImage& g) { return g.color(); },
+                  [](SkeletonImage& g, engine::Color c) { g.set_color(c); })
         .Property("rectTransform", &SkeletonImage::rectTransform)
         .Property("initialized", &SkeletonImage::initialized)
         .Property("unscaled", &SkeletonImage::unscaled, &SkeletonImage::set_unscaled)

@@ -239,6 +239,41 @@ TEST(Capture, SmallCubeTravelsAndPyramidTintChanges) {
     EXPECT_TRUE(Near(late.At(kPanel.x + 4, kPanel.y + 6), PanelOverSky(), 2));
 }
 
+// The figure's white pixels right of its body (x from the shoulder on) above and below the
+// shoulder's height: the waving arm.
+struct ArmPixels {
+    int above = 0, below = 0;
+};
+ArmPixels Arm(const Picture& pic) {
+    constexpr int kShoulderX = 1165 + 28, kShoulderY = 330 + 130;  // the stand's bottom centre + bone
+    ArmPixels a;
+    for (int y = kShoulderY - 60; y < kShoulderY + 60; ++y)
+        for (int x = kShoulderX; x < kShoulderX + 80; ++x) {
+            const engine::Rgba8 c = pic.At(x, y);
+            if (c.r < 230 || c.g < 230 || c.b < 230) continue;
+            if (y > kShoulderY + 7) ++a.above;
+            if (y < kShoulderY - 7) ++a.below;  // the band at the shoulder holds both poses
+        }
+    return a;
+}
+
+TEST(Capture, FigureWavesItsArm) {
+    ScratchFolder data{"capture-figure"};
+    // A fast run steps 1/30 s a frame: frame 20 is two thirds into the swing up, 45 back down.
+    Picture up, down;
+    for (auto [frame, pic] : {std::pair{20, &up}, std::pair{45, &down}}) {
+        const std::string name = "figure" + std::to_string(frame) + ".png";
+        const Outcome r = Vorne(DemoArgs(data, "--capture '" + In(data, name) + "' --capture-frame " + std::to_string(frame)));
+        ASSERT_EQ(r.code, 0) << r.output;
+        ASSERT_TRUE(Load(data.Read(name), *pic));
+    }
+    const ArmPixels a = Arm(up), b = Arm(down);
+    EXPECT_GT(a.above, 100);
+    EXPECT_EQ(a.below, 0);
+    EXPECT_GT(b.below, 100);
+    EXPECT_EQ(b.above, 0);
+}
+
 TEST(Capture, ChosenFrameOrAClearFailure) {
     ScratchFolder data{"capture-frame"};
     const std::string early = In(data, "early.png");

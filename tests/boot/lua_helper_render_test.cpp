@@ -19,6 +19,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/property_ids.h"
 #include "engine/render/shader.h"
+#include "engine/render/sprite.h"
+#include "engine/assets/asset_store.h"
+#include "engine/assets/texture2d.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/boot/lua_helper_fixture.h"
 
@@ -116,6 +119,34 @@ TEST_F(LuaHelperSceneTest, MaterialFloatsReachOwnOrSharedMaterialsOfTheTree) {
         // Own copies leave the assets alone; the shared form changes them.
         EXPECT_EQ(t.shared->GetFloat(glow), c.own ? 0.0f : 2.0f);
     }
+}
+
+// A renderer whose slots are set again after its own copies were made gets copies of the new
+// materials on the next call, and a copy destroyed meanwhile is passed over.
+TEST_F(LuaHelperSceneTest, OwnCopiesFollowSlotsSetAgain) {
+    const int glow = engine::PropertyIds::Of("_Glow");
+    LuaHelper::SetRendererMaterialFloat(*tree.a, glow, 1, 1);
+    engine::Material* firstCopy = tree.rA->sharedMaterial();
+    ASSERT_NE(firstCopy, tree.shared);
+    auto* fresh = engine::Material::Create(engine::Shader::Find("Vorne/Unlit"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 0) {
+            tree.rA->set_sharedMaterial(fresh);
+        } else {
+            tree.rA->set_sharedMaterials({fresh, tree.sharedB});
+        }
+        LuaHelper::SetRendererMaterialFloat(*tree.a, glow, 3, 1);
+        EXPECT_EQ(fresh->GetFloat(glow), 0.0f) << "the asset is left alone";
+        EXPECT_EQ(tree.sharedB->GetFloat(glow), 0.0f);
+        ASSERT_NE(tree.rA->sharedMaterial(), fresh);
+        EXPECT_EQ(tree.rA->sharedMaterial()->GetFloat(glow), 3.0f);
+        EXPECT_TRUE(tree.rA->hasOwnMaterials());
+    }
+    engine::Object::DestroyNow(tree.rA->sharedMaterial());
+    LuaHelper::SetRendererMaterialFloat(*tree.a, glow, 4, 1);
+    EXPECT_EQ(tree.rA->sharedMaterial(), nullptr);
+    EXPECT_EQ(tree.rA->sharedMaterials()[1]->GetFloat(glow), 4.0f);
 }
 
 TEST_F(LuaHelperSceneTest, ColoursAndRenderQueues) {
@@ -495,6 +526,60 @@ TEST_F(LuaHelperSceneTest, AnimationOverridesReuseOneControllerAndClearBack) {
 
     Run("Native.LuaHelper.ClearOverrideAnimation(anim) Native.LuaHelper.ClearOverrideAnimation(anim)");
     EXPECT_EQ(animator->controller(), base);
+}
+
+// Scripts make and hold the typed values themselves: an animator added from Lua, a clip made by
+// its constructor, and the helpers take them as they are.
+TEST_F(LuaHelperSceneTest, AnimationOperationsTakeTheScriptsOwnAnimatorsAndClips) {
+    auto* idle = engine::AnimClip::Create("Idle", 1);
+    auto* base = engine::StateController::Create("Hero");
+    base->AddState(base->AddLayer("Base"), "Idle", idle);
+    env.Global().Set("base", static_cast<engine::Object*>(base));
+    Run(R"(
+        local E = Native.Engine
+        anim = a:AddComponent(E.Animator)
+        anim.speed = 2
+        swap = E.AnimClip('Swap', 0.5)
+        swap.looping = true
+        swapLength, swapLoops, swapEmpty = swap.length, swap.looping, Native.LuaHelper.IsAnimationClipEmpty(swap)
+        okPlain = pcall(Native.LuaHelper.OverrideAnimation, a, 'Idle', swap)   -- an object is no animator
+    )");
+    EXPECT_FLOAT_EQ(Global<float>("swapLength"), 0.5f);
+    EXPECT_TRUE(Global<bool>("swapLoops"));
+    EXPECT_EQ(Global<int>("swapEmpty"), 1);
+    EXPECT_FALSE(Global<bool>("okPlain"));
+    auto* animator = tree.a->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_FLOAT_EQ(animator->speed(), 2.0f);
+    animator->set_controller(base);
+    Run("Native.LuaHelper.OverrideAnimation(anim, 'Idle', swap)");
+    auto* over = dynamic_cast<engine::OverrideController*>(animator->controller());
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over->OverrideOf("Idle"), nullptr);
+    EXPECT_EQ(over->OverrideOf("Idle")->name(), "Swap");
+    Run("Native.LuaHelper.ClearOverrideAnimation(anim)");
+    EXPECT_EQ(animator->controller(), base);
+}
+
+TEST_F(LuaHelperSceneTest, SpritesShowTheirFiguresToScripts) {
+    auto* texture = engine::AssetStore::Create<engine::Texture2D>(64, 32);
+    texture->set_name("atlas");
+    engine::Sprite* sprite = engine::Sprite::Create(texture, {8, 4, 16, 12}, {0.25f, 1}, 50, {1, 2, 3, 4});
+    sprite->set_name("icon");
+    env.Global().Set("sprite", static_cast<engine::Object*>(sprite));
+    Run(R"(
+        name, ppu, tex = sprite.name, sprite.pixelsPerUnit, sprite.texture.name
+        r, p, b = sprite.rect, sprite.pivot, sprite.border
+        figures = { r.x, r.y, r.width, r.height, p.x, p.y, b.x, b.y, b.z, b.w }
+    )");
+    EXPECT_EQ(Global<std::string>("name"), "icon");
+    EXPECT_FLOAT_EQ(Global<float>("ppu"), 50.0f);
+    EXPECT_EQ(Global<std::string>("tex"), "atlas");
+    const float expected[] = {8, 4, 16, 12, 0.25f, 1, 1, 2, 3, 4};
+    for (int i = 0; i < 10; ++i) {
+        Run("v = figures[" + std::to_string(i + 1) + "]");
+        EXPECT_FLOAT_EQ(Global<float>("v"), expected[i]) << "figure " << i;
+    }
 }
 
 TEST_F(LuaHelperSceneTest, CameraShadowsOnlyWithPipelineSettings) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/input/recorded_input_source.h"
@@ -168,6 +169,16 @@ TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
         "100000001 key down 27",
         "1 a b c d e f g h i",
         "99999999999999999999 key down 1",
+        "1 text",                   // nothing typed
+        "1 text ",
+        "0 text abc",               // frame starts at 1
+        "x text abc",
+        "1 text a\x01" "b",        // control characters are keys, not text
+        "1 text a\xc2\x85",         // a C1 control character
+        "1 text \xff",              // not UTF-8
+        "1 text \xe4\xb8",          // a cut-off character
+        "1 text \xc0\xaf",          // an overlong form
+        "1 texts abc",              // an unknown event
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -179,6 +190,46 @@ TEST(RecordedInput, MalformedLinesAreLeftOutWithTheirLineNumber) {
         ASSERT_EQ(log.Count(LogLevel::Error), 1u);
         EXPECT_TRUE(log.Contains("rec.txt:2:"));
     }
+}
+
+TEST(RecordedInput, TextLinesTypeTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"1 text hello", "hello"},
+        {"1 text  two  spaces ", " two  spaces "},  // only the one separator goes
+        {"1\ttext\tx y", "x y"},
+        {"1 text 中文 ok\r", "中文 ok"},             // a CRLF line end is not typed
+        {"1 text #not a comment", "#not a comment"},
+        {"1 text \xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogCapture log;
+        auto src = RecordedInputSource::Parse(std::string(c.line) + "\n2 key down 32\n");
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(src.rejectedLines(), 0u);
+        Player player;
+        player.SetInputSource(std::make_unique<RecordedInputSource>(std::move(src)));
+        player.Step(0.02f);
+        EXPECT_EQ(Input::typedText(), c.typed);
+        player.Step(0.02f);
+        EXPECT_EQ(Input::typedText(), "");
+        EXPECT_TRUE(Input::KeyPressed(Keys::Space));
+    }
+}
+
+TEST(RecordedInput, TextKeepsItsPlaceAmongTheFrameEvents) {
+    auto src = RecordedInputSource::Parse("2 key down 8\n1 text ab\n2 text c\n1 key down 13\n");
+    ASSERT_EQ(src.eventCount(), 5u);
+    std::vector<InputEvent::Type> types;
+    for (const auto& e : src.events()) types.push_back(e.event.type);
+    using T = InputEvent::Type;
+    EXPECT_EQ(types, (std::vector<T>{T::Character, T::Character, T::KeyDown, T::KeyDown, T::Character}));
+    EXPECT_EQ(src.events()[1].event.code, 'b');
+    EXPECT_EQ(src.lastFrame(), 2);
 }
 
 TEST(RecordedInput, LoadReadsAFileAndRefusesMissingOnes) {

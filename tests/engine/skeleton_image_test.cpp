@@ -81,5 +81,26 @@ TEST_F(SkeletonImageTest, TracksStepWithTheFrameAndInitializeRebuilds) {
     EXPECT_FALSE(image->raycastTarget());
 }
 
+TEST_F(SkeletonImageTest, AnimationsThatTurnBonesRedrawEachFrame) {
+    BoneRotation turn{1, {{0, 0}, {1, 90}}};
+    ASSERT_TRUE(model->AddAnimation({"turn", 1.0f, {}, {turn}}));
+    SkeletonImage* image = SkeletonImage::Create(model.get(), nullptr, nullptr);
+    image->Initialize(false);
+    image->Rebuild();
+    const Vector3 setupHand = image->mesh().vertices[4].position;
+
+    ASSERT_NE(image->tracks().Play(0, "wave", true), nullptr);  // moves no bone
+    player.Step(0.5f);
+    image->Rebuild();
+    EXPECT_EQ(image->mesh().vertices[4].position, setupHand);
+
+    ASSERT_NE(image->tracks().Play(0, "turn", false), nullptr);
+    player.Step(0.5f);
+    image->Rebuild();
+    // The arm turned from 90 to 135 degrees: the hand moved, the body did not.
+    EXPECT_GT((image->mesh().vertices[4].position - setupHand).magnitude(), 1.0f);
+    EXPECT_NEAR(image->mesh().vertices[1].position.y, 150, 1e-3);
+}
+
 }  // namespace
 }  // namespace engine::skeleton

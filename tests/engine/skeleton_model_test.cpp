@@ -107,6 +107,21 @@ TEST(SkeletonModel, RefusesBrokenData) {
          "out of range"},
         {R"({"animations": [{"name": "a"}, {"name": "a"}]})", "taken"},
         {R"({"x": [[[[[[[[[[1]]]]]]]]]]})", "nested"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1, "rotate": {}}]})", "not a list"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "b", "keys": [{"time": 0}]}]}]})", "unknown bone"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "a", "keys": [{"time": 0}]}, {"bone": "a", "keys": [{"time": 0}]}]}]})",
+         "too many rotation timelines"},
+        {R"({"bones": [{"name": "a"}, {"name": "b"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "a", "keys": [{"time": 0}]}, {"bone": "a", "keys": [{"time": 0}]}]}]})",
+         "has a timeline already"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "a", "keys": []}]}]})", "no keys"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "a", "keys": [{"time": 1.5, "angle": 3}]}]}]})", "outside"},
+        {R"({"bones": [{"name": "a"}], "animations": [{"name": "r", "duration": 1,
+            "rotate": [{"bone": "a", "keys": [{"time": 0, "angle": 1e300}]}]}]})", "not finite"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -115,6 +130,47 @@ TEST(SkeletonModel, RefusesBrokenData) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " -> " << error;
         EXPECT_TRUE(log.Contains(LogLevel::Error, "skeleton data: ")) << c.json;
     }
+}
+
+// An arm of length 20 on a root at the origin, turned 0 -> 90 -> 90 degrees over one second.
+constexpr const char* kWaving = R"({
+  "bones": [ { "name": "root" }, { "name": "arm", "parent": "root", "x": 10 } ],
+  "slots": [ { "name": "hand", "bone": "arm", "attachment": { "x": 20, "width": 2, "height": 2 } } ],
+  "animations": [ { "name": "wave", "duration": 1,
+                    "rotate": [ { "bone": "arm", "keys": [ { "time": 0.5, "angle": 90 },
+                                                          { "time": 0, "angle": 0 } ] } ] },
+                  { "name": "still", "duration": 1 } ]
+})";
+
+TEST(SkeletonModel, RotationTimelinesPoseTheirBones) {
+    std::string error;
+    auto m = SkeletonModel::FromJson(kWaving, &error);
+    ASSERT_NE(m, nullptr) << error;
+    const SkeletonAnimation* wave = m->FindAnimation("wave");
+    ASSERT_NE(wave, nullptr);
+    ASSERT_EQ(wave->rotations.size(), 1u);
+    const BoneRotation& r = wave->rotations[0];
+    EXPECT_EQ(r.bone, 1);
+    ASSERT_EQ(r.keys.size(), 2u);
+    EXPECT_EQ(r.keys[0].time, 0.0f);  // sorted by time
+    const struct {
+        float time, angle;
+    } angles[] = {{-1, 0}, {0, 0}, {0.25f, 45}, {0.5f, 90}, {1, 90},
+                  {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& a : angles) EXPECT_NEAR(r.AngleAt(a.time), a.angle, 1e-4) << a.time;
+
+    // The hand's centre: (30, 0) in the setup pose, (10, 20) with the arm turned 90 degrees.
+    auto centre = [](const std::array<Vector2, 4>& q) { return (q[0] + q[2]) * 0.5f; };
+    const auto setup = m->AttachmentQuads();
+    const auto posed = m->AttachmentQuads(wave, 0.5f);
+    const auto unmoved = m->AttachmentQuads(m->FindAnimation("still"), 0.5f);
+    ASSERT_EQ(posed.size(), 1u);
+    EXPECT_NEAR(centre(setup[0]).x, 30, 1e-4);
+    EXPECT_NEAR(centre(posed[0]).x, 10, 1e-4);
+    EXPECT_NEAR(centre(posed[0]).y, 20, 1e-4);
+    EXPECT_NEAR(centre(unmoved[0]).x, 30, 1e-4);
+    // Bounds stay the setup pose's: the element's rectangle does not breathe with the animation.
+    EXPECT_NEAR(m->Bounds().center().x, 30, 1e-4);
 }
 
 TEST(SkeletonModel, SizeLimits) {

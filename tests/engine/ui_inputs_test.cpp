@@ -10,6 +10,8 @@
 #include "engine/ui/drop_down.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui_pointer_fixture.h"
 
@@ -265,6 +267,138 @@ TEST_F(InputsTest, CopiedFieldUsesItsOwnParts) {
     EXPECT_EQ(copy->textComponent()->text(), "copy");
 }
 
+// ---- caret and selection
+
+// One editing step: a key (0: none), with Shift held or not, and text typed in the same frame.
+struct EditStep {
+    int key = 0;
+    bool shift = false;
+    const char* typed = "";
+};
+
+struct EditCase {
+    const char* name;
+    EntryContent content;
+    int limit;
+    const char* start;
+    std::vector<EditStep> steps;
+    const char* expected;
+    int caret;
+    int anchor;
+};
+
+constexpr int kLeft = Keys::Left, kRight = Keys::Right, kHome = Keys::Home, kEnd = Keys::End;
+constexpr int kBack = Keys::Backspace, kDel = Keys::Delete;
+
+TEST_F(InputsTest, CaretKeysSelectionAndEditing) {
+    const EditStep shiftLeft{kLeft, true}, shiftRight{kRight, true};
+    const EditCase cases[] = {
+        {"typing at the caret", EntryContent::Standard, 0, "abc", {{kLeft}, {0, false, "X"}}, "abXc", 3, 3},
+        {"home", EntryContent::Standard, 0, "abc", {{kHome}, {0, false, "X"}}, "Xabc", 1, 1},
+        {"end after home", EntryContent::Standard, 0, "ab", {{kHome}, {kEnd}, {0, false, "c"}}, "abc", 3, 3},
+        {"delete after the caret", EntryContent::Standard, 0, "abc", {{kHome}, {kRight}, {kDel}}, "ac", 1, 1},
+        {"backspace before the caret", EntryContent::Standard, 0, "abc", {{kLeft}, {kLeft}, {kBack}}, "bc", 0, 0},
+        {"nothing before the start", EntryContent::Standard, 0, "ab", {{kHome}, {kBack}, {kLeft}}, "ab", 0, 0},
+        {"nothing after the end", EntryContent::Standard, 0, "ab", {{kDel}, {kRight}}, "ab", 2, 2},
+        {"shift selects", EntryContent::Standard, 0, "abcd", {shiftLeft, shiftLeft}, "abcd", 2, 4},
+        {"typing replaces the selection", EntryContent::Standard, 0, "abcd", {shiftLeft, shiftLeft, {0, false, "Z"}},
+         "abZ", 3, 3},
+        {"backspace removes the selection", EntryContent::Standard, 0, "abcd", {{kHome, true}, {kBack}}, "", 0, 0},
+        {"delete removes the selection", EntryContent::Standard, 0, "abcd", {{kHome}, shiftRight, shiftRight, {kDel}},
+         "cd", 0, 0},
+        {"left collapses to the start", EntryContent::Standard, 0, "abcd", {shiftLeft, shiftLeft, {kLeft}}, "abcd", 2, 2},
+        {"right collapses to the end", EntryContent::Standard, 0, "abcd", {{kHome}, shiftRight, shiftRight, {kRight}},
+         "abcd", 2, 2},
+        {"code points", EntryContent::Standard, 0, "中文字", {{kLeft}, {kBack}}, "中字", 1, 1},
+        {"selection over code points", EntryContent::Standard, 0, "a中文", {shiftLeft, shiftLeft, {0, false, "b"}},
+         "ab", 2, 2},
+        {"limit after replacing", EntryContent::Standard, 4, "abcd", {shiftLeft, {0, false, "XY"}}, "abcX", 4, 4},
+        {"limit inside the text", EntryContent::Standard, 3, "abc", {{kLeft}, {0, false, "X"}}, "abc", 2, 2},
+        {"minus only at the start", EntryContent::Integer, 0, "12", {{kLeft}, {0, false, "-"}}, "12", 1, 1},
+        {"minus typed at the start", EntryContent::Integer, 0, "12", {{kHome}, {0, false, "-"}}, "-12", 1, 1},
+        {"a refused character keeps the selection", EntryContent::Integer, 0, "12", {shiftLeft, {0, false, "x"}}, "12",
+         1, 2},
+        {"password", EntryContent::Password, 0, "abc", {{kLeft}, {kBack}}, "ac", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* root = nullptr;
+        EntryField* f = MakeField(root);
+        f->set_contentType(c.content);
+        f->set_characterLimit(c.limit);
+        f->SetTextQuietly(c.start);
+        Tap(150, 120);
+        ASSERT_TRUE(f->isFocused());
+        for (const EditStep& step : c.steps) {
+            if (step.shift) frames.input().KeyDown(Keys::LeftShift);
+            if (step.key) frames.input().KeyDown(step.key);
+            if (*step.typed) frames.input().TypeText(step.typed);
+            Frame();
+            if (step.key) frames.input().KeyUp(step.key);
+            if (step.shift) frames.input().KeyUp(Keys::LeftShift);
+            Frame();
+        }
+        EXPECT_EQ(f->text(), c.expected);
+        EXPECT_EQ(f->caretPosition(), c.caret);
+        EXPECT_EQ(f->selectionAnchor(), c.anchor);
+        EXPECT_EQ(shown->text(), f->ShownText());
+        Object::DestroyNow(root);
+    }
+}
+
+TEST_F(InputsTest, CaretFollowsCodeAndRuleChanges) {
+    SceneObject* root = nullptr;
+    EntryField* f = MakeField(root);
+    f->set_text("hello");
+    EXPECT_EQ(f->caretPosition(), 5);
+    f->Select(1, 4);
+    EXPECT_EQ(f->selectedText(), "ell");
+    EXPECT_EQ(f->selectionStart(), 1);
+    EXPECT_EQ(f->selectionEnd(), 4);
+    f->Select(9, -3);  // clamped into the text
+    EXPECT_EQ(f->selectionAnchor(), 5);
+    EXPECT_EQ(f->caretPosition(), 0);
+    f->set_characterLimit(2);  // a shorter text pulls the ends in
+    EXPECT_EQ(f->selectionAnchor(), 2);
+    EXPECT_EQ(f->selectedText(), "he");
+    f->set_text("xyz");
+    EXPECT_FALSE(f->hasSelection());
+    EXPECT_EQ(f->caretPosition(), 2);
+}
+
+// The field's text child is 100 x 100 around the field's centre: its first line starts at screen
+// x 150 and each narrow character is 7 px wide at size 14.
+TEST_F(InputsTest, PressPutsTheCaretAndDragSelects) {
+    SceneObject* root = nullptr;
+    EntryField* f = MakeField(root);
+    f->SetTextQuietly("abcdef");
+    Tap(165, 160);  // takes the focus: the caret stays at the end
+    ASSERT_TRUE(f->isFocused());
+    EXPECT_EQ(f->caretPosition(), 6);
+    Tap(165, 160);  // over 'c', left of its middle
+    EXPECT_EQ(f->caretPosition(), 2);
+    EXPECT_FALSE(f->hasSelection());
+    Tap(169, 160);  // right of its middle
+    EXPECT_EQ(f->caretPosition(), 3);
+    Tap(110, 120);  // left of the text
+    EXPECT_EQ(f->caretPosition(), 0);
+    Tap(290, 120);  // right of it, below the line
+    EXPECT_EQ(f->caretPosition(), 6);
+
+    Play({{Finger(158, 160, true)}, {Finger(172, 160)}, {Finger(186, 160)}, {Finger(186, 160, false, true)}});
+    EXPECT_EQ(f->selectionAnchor(), 1);
+    EXPECT_EQ(f->caretPosition(), 5);
+    EXPECT_EQ(f->selectedText(), "bcde");
+    Type("X");
+    EXPECT_EQ(f->text(), "aXf");
+
+    // Masked text maps one star to one character.
+    f->set_contentType(EntryContent::Password);
+    f->SetTextQuietly("secret");
+    Tap(165, 160);
+    EXPECT_EQ(f->caretPosition(), 2);
+}
+
 // ---- drop-down
 
 struct ClampCase {
@@ -435,6 +569,77 @@ TEST_F(InputsTest, CopiedDropDownUsesItsOwnPartsAndStartsHidden) {
     for (Transform* t : copyRoot->transform()->children())
         if (t->sceneObject()->name().starts_with("template")) ++lists;
     EXPECT_EQ(lists, 1);
+}
+
+TEST_F(InputsTest, ShownListDrawsAndTakesPressesAboveOtherCanvases) {
+    SceneObject* root = nullptr;
+    DropDown* d = MakeDropDown(root);
+    d->AddOptions({"a", "b", "c"});
+    // A later canvas with a higher order covering where the rows appear.
+    SceneObject* cover = CreateElement("cover");
+    cover->AddComponent<Canvas>()->set_sortingOrder(100);
+    cover->AddComponent<CanvasRaycaster>();
+    auto* blocker = PlacedBox("blocker", cover, 0, 0, 1280, 390)->AddComponent<Button>();
+    int blocked = 0;
+    blocker->onClick.Add([&] { ++blocked; });
+
+    Tap(150, 420);
+    ASSERT_TRUE(d->isShown());
+    auto* listCanvas = d->shownList()->GetComponent<Canvas>();
+    ASSERT_NE(listCanvas, nullptr);
+    EXPECT_FALSE(listCanvas->isRootCanvas());
+    EXPECT_TRUE(listCanvas->overrideSorting());
+    EXPECT_EQ(listCanvas->sortingOrder(), DropDown::kListSortingOrder);
+    EXPECT_NE(d->shownList()->GetComponent<CanvasRaycaster>(), nullptr);
+    Tap(200, RowY(2));
+    EXPECT_EQ(d->value(), 2);
+    EXPECT_EQ(blocked, 0);
+    // Below the list the cover takes the press, and the list closes.
+    Tap(150, 420);
+    ASSERT_TRUE(d->isShown());
+    Tap(200, 200);
+    EXPECT_EQ(blocked, 1);
+    EXPECT_FALSE(d->isShown());
+}
+
+// The template as a 100-high scroll view over a content of the same size holding the item; six
+// rows of 30 need 180.
+TEST_F(InputsTest, ALongListScrollsInsideTheTemplate) {
+    SceneObject* root = nullptr;
+    DropDown* d = MakeDropDown(root);
+    RectTransform* tpl = d->listTemplate();
+    SceneObject* content = PlacedBox("content", tpl->sceneObject(), 0, 0, 200, 100);
+    d->itemText()->transform()->parent()->SetParent(content->transform(), false);
+    auto* view = tpl->sceneObject()->AddComponent<ScrollView>();
+    view->set_content(Rt(content));
+    view->set_horizontal(false);
+    view->set_inertia(false);
+    view->set_movementType(ScrollMovement::Clamped);
+    d->AddOptions({"o0", "o1", "o2", "o3", "o4", "o5"});
+
+    Tap(150, 420);
+    ASSERT_TRUE(d->isShown());
+    auto* shownView = d->shownList()->GetComponent<ScrollView>();
+    ASSERT_NE(shownView, nullptr);
+    RectTransform* shownContent = shownView->content();
+    ASSERT_NE(shownContent, nullptr);
+    EXPECT_TRUE(shownContent->IsChildOf(d->shownList()->transform()));
+    EXPECT_FLOAT_EQ(shownContent->rect().height, 180.0f);
+    EXPECT_FLOAT_EQ(shownView->verticalPosition(), 1.0f);
+    // The rows kept their places: the first at the top of the template, each 30 lower.
+    ASSERT_EQ(d->shownItems().size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        auto* row = Rt(d->shownItems()[static_cast<std::size_t>(i)]->sceneObject());
+        Vector3 top = row->PointToWorld({0, row->rect().top(), 0});
+        EXPECT_NEAR(top.y, 400.0f - 30.0f * static_cast<float>(i), 1e-3f) << "row " << i;
+    }
+    // Dragging the list up by 80 brings the last row into the template's height.
+    Play({{Finger(200, 350, true)}, {Finger(200, 360)}, {Finger(200, 440)}, {Finger(200, 440, false, true)}});
+    EXPECT_TRUE(d->isShown());
+    EXPECT_NEAR(shownView->verticalPosition(), 0.0f, 1e-4f);
+    Tap(200, 315);
+    EXPECT_FALSE(d->isShown());
+    EXPECT_EQ(d->value(), 5);
 }
 
 }  // namespace

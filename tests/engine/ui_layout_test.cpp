@@ -287,5 +287,53 @@ TEST(Layout, InvalidFiguresBecomeZeroWithOneLogLineAndNoNaNVertex) {
     EXPECT_TRUE(g->mesh().vertices.empty());
 }
 
+// Bad group settings (spacings, cell sizes, fitted figures) end as 0 with one log line per pass,
+// whichever group or fitter met them, and nothing non-finite reaches a rectangle or a vertex.
+TEST(Layout, BadGroupSettingsNeverReachTheRectangles) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*setUp)(Panel& p, float bad);
+    };
+    const Case cases[] = {
+        {"row spacing", [](Panel& p, float bad) { p.go->AddComponent<RowLayout>()->set_spacing(bad); }},
+        {"column spacing", [](Panel& p, float bad) { p.go->AddComponent<ColumnLayout>()->set_spacing(bad); }},
+        {"grid cell", [](Panel& p, float bad) { p.go->AddComponent<GridLayout>()->set_cellSize({bad, 10}); }},
+        {"grid spacing", [](Panel& p, float bad) { p.go->AddComponent<GridLayout>()->set_spacing({5, bad}); }},
+        {"fitted child", [](Panel& p, float bad) {
+             p.go->AddComponent<ColumnLayout>();
+             auto* f = p.kids[0]->sceneObject()->AddComponent<ContentFitter>();
+             f->set_horizontalFit(ContentFitter::Fit::Preferred);
+             p.kids[0]->sceneObject()->GetComponent<LayoutElement>()->set_preferredWidth(bad);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (float bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << bad);
+            vorne_test::FrameDriver frames;
+            LogCapture log;
+            Panel p = MakePanel({40, 60, 80});
+            c.setUp(p, bad);
+            std::vector<ColorRect*> pictures;
+            for (auto* k : p.kids) pictures.push_back(k->sceneObject()->AddComponent<ColorRect>());
+            frames.Step();
+            for (std::size_t i = 0; i < p.kids.size(); ++i) {
+                const Rect r = p.kids[i]->rect();
+                const Vector3 at = p.kids[i]->localPosition();
+                EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height))
+                    << i;
+                EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << i;
+                for (const Vertex& v : pictures[i]->mesh().vertices)
+                    EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << i;
+            }
+            int lines = 0;
+            for (const auto& m : log.Messages())
+                if (m.text.find("UI layout") != std::string::npos) ++lines;
+            EXPECT_EQ(lines, 1);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::ui

@@ -14,6 +14,7 @@
 #include "engine/device/screen.h"
 #include "engine/device/vibrator.h"
 #include "engine/input/input.h"
+#include "engine/navmesh/nav_mesh.h"
 #include "engine/object/scene.h"
 #include "engine/object/world.h"
 #include "engine/physics/physics.h"
@@ -66,6 +67,7 @@ void ResetEngineServices() {
     engine::JavaBridge::SetMessageReceiver(nullptr);
 
     engine::physics::Reset();
+    engine::nav::NavMesh::Reset();
     engine::SortingLayers::Reset();
     engine::ShaderGlobals::Reset();
     engine::FrameDraw::Reset();

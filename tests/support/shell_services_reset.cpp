@@ -1,4 +1,5 @@
 // The shell's part of CleanSlate: its managers, settings, pools, clocks and the boot's state.
+#include "boot/lua_helper.h"
 #include "boot/main.h"
 #include "content/bundles/asset_async_loader.h"
 #include "content/bundles/asset_bundle_async_loader.h"
@@ -16,6 +17,7 @@
 #include "core/settings/launch.h"
 #include "core/settings/url_setting.h"
 #include "core/store/user_data.h"
+#include "navigation/queries/vorne_func_helper.h"
 #include "tests/support/clean_slate.h"
 
 namespace vorne_test {
@@ -49,6 +51,10 @@ void ResetShellServices() {
     vorne::LuaFreezingListener::SetClock(nullptr);
     vorne::LuaFreezingListener::SetSleep(nullptr);
     vorne::LuaFreezingListener::SetScriptGlobals(script::Table());
+
+    vorne::VorneFuncHelper::Reset();
+    vorne::LuaHelper::ClearSpriteNumStrCache();
+    vorne::LuaHelper::SetMaxSpriteNumStrCacheCount(100);
 }
 
 const bool registered = CleanSlate::AddLayer(&ResetShellServices);

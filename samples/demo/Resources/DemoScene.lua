@@ -3,7 +3,8 @@
 -- 2 x 2 render texture and repeated over the ground, so the picture needs nothing but scripts.
 -- The colours are listed in `scene.colors` so that a reader of a capture knows what to expect.
 -- Over it an overlay canvas shows a translucent panel in the upper-left corner with a title and a
--- partly filled bar; over the frames the small cube travels an arc and the pyramid's tint cycles.
+-- partly filled bar, and on the right a skeletal figure waving its arm; over the frames the small
+-- cube travels an arc and the pyramid's tint cycles.
 -- UI positions are screen pixels from the lower-left corner at the 1280 x 720 reference (`scene.ui`).
 local E = Native.Engine
 
@@ -18,6 +19,7 @@ scene.colors = {
     panel = E.Color(1.00, 1.00, 1.00, 0.35),
     barEmpty = E.Color(0.12, 0.12, 0.12, 1),
     barFill = E.Color(0.95, 0.30, 0.55, 1),
+    figure = E.Color(0.95, 0.95, 0.95, 1),
     title = E.Color(1.00, 0.90, 0.20, 1),
 }
 
@@ -27,7 +29,23 @@ scene.ui = {
     title = { x = 20, y = 70, w = 320, h = 64 },
     bar = { x = 20, y = 20, w = 320, h = 28 },
     barFill = 0.6,
+    figure = { x = 1090, y = 330, w = 150, h = 240 },
 }
+
+-- The figure: a body, a head and an arm on a shoulder bone that swings from -30 to 40 degrees
+-- and back every second and a half (skeleton space: y up, the body's feet at the origin).
+scene.figureJson = [[{
+  "name": "Figure",
+  "bones": [ { "name": "root" },
+             { "name": "shoulder", "parent": "root", "x": 26, "y": 130 } ],
+  "slots": [ { "name": "body", "bone": "root", "attachment": { "x": 0, "y": 70, "width": 52, "height": 140 } },
+             { "name": "head", "bone": "root", "attachment": { "x": 0, "y": 170, "width": 48, "height": 48 } },
+             { "name": "arm", "bone": "shoulder", "attachment": { "x": 36, "y": 0, "width": 72, "height": 14 } } ],
+  "animations": [ { "name": "wave", "duration": 1.5,
+                    "rotate": [ { "bone": "shoulder", "keys": [ { "time": 0, "angle": -30 },
+                                                               { "time": 0.75, "angle": 40 },
+                                                               { "time": 1.5, "angle": -30 } ] } ] } ]
+}]]
 
 -- The small cube's arc (start, control point, end) and how long it takes.
 scene.path = { from = E.Vector3(2.8, 0.4, 0.5), mid = E.Vector3(3.4, 2.6, 1.5), to = E.Vector3(1.6, 1.6, 2.5), seconds = 2.5 }
@@ -166,9 +184,20 @@ local function Overlay()
     fill.fillOrigin = 0
     fill.fillAmount = ui.barFill
 
+    -- The figure stands in its own element; the skeleton image fits itself to the setup pose.
+    local stand = Element("Figure Stand", root, ui.figure)
+    local model = E.SkeletonModel.FromJson(scene.figureJson)
+    local figure = Native.BexonTool.LoadBexonAnimationFromResource(model, nil, stand.transform)
+    figure.color = scene.colors.figure
+    -- Feet on the stand's bottom edge, centred across it.
+    figure.rectTransform.anchorMin = E.Vector2(0.5, 0)
+    figure.rectTransform.anchorMax = E.Vector2(0.5, 0)
+    Native.BexonTool.Play(figure, "wave", true)
+
     scene.canvas = canvas
     scene.title = text
     scene.bar = fill
+    scene.figure = figure
 end
 
 -- Every frame: the pyramid's material runs from white to a pale blue over three seconds of game

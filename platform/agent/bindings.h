@@ -1,0 +1,12 @@
+#pragma once
+// Script surface of platform/agent (bindings.cpp): one registrar per type; boot/registrars.cpp
+// runs them.
+namespace script {
+class Env;
+}
+
+namespace vorne {
+
+void RegisterWxApiButton(script::Env& env);  // Native.WxApiButton
+
+}  // namespace vorne
