@@ -21,7 +21,6 @@
 #include "platform/agent/bindings.h"
 #include "ui/lists/bindings.h"
 #include "navigation/queries/bindings_nav.h"
-#include "ui/lists/paged_bindings.h"
 #include "ui/layout/bindings.h"
 #include "ui/launcher/bindings.h"
 

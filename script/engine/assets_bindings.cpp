@@ -2,6 +2,7 @@
 // content road's callbacks hand them over.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,16 @@ void RegisterTexture2D(Env& env) {
         .Constructor([](int width, int height) { return engine::AssetStore::Create<engine::Texture2D>(width, height); })
         .Property("width", &engine::Texture2D::width)
         .Property("height", &engine::Texture2D::height)
-        .Property("isReadable", &engine::Texture2D::isReadable);
+        .Property("isReadable", &engine::Texture2D::isReadable)
+        // Scripts draw small textures themselves: writes go to the readable copy and show once applied.
+        .Method("GetPixel", &engine::Texture2D::GetPixel)
+        .Method("SetPixel", &engine::Texture2D::SetPixel)
+        .Method("Apply", [](engine::Texture2D& t, std::optional<bool> makeNonReadable) {
+            t.Apply(makeNonReadable.value_or(false));
+        })
+        // Point keeps hard texel edges when a small painted texture is stretched.
+        .Property("filter", &engine::Texture2D::filter, &engine::Texture2D::set_filter)
+        .Enum("Filter", {{"Point", 0}, {"Bilinear", 1}});
 }
 
 void RegisterAudioClip(Env& env) {

@@ -174,6 +174,9 @@ void RegisterEngineTypes(Env& env) {
     RegisterQtxUIText(env);
     RegisterQtxWorldText(env);
     RegisterQtxSpriteAsset(env);
+
+    RegisterEventSystem(env);
+    RegisterPointerInput(env);
 }
 
 }  // namespace script

@@ -163,4 +163,8 @@ void RegisterQtxUIText(Env& env);
 void RegisterQtxWorldText(Env& env);
 void RegisterQtxSpriteAsset(Env& env);
 
+// engine/ui event routing (ui_control_bindings.cpp)
+void RegisterEventSystem(Env& env);
+void RegisterPointerInput(Env& env);
+
 }  // namespace script

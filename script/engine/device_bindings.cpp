@@ -1,4 +1,7 @@
 // Native.Engine types of engine/device: the application's settings and quit request.
+#include <string>
+#include <utility>
+
 #include "engine/device/application.h"
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
@@ -9,6 +12,9 @@ void RegisterApplication(Env& env) {
     using engine::Application;
     Class<Application>(env, "Engine.Application")
         .StaticMethod("Quit", [] { Application::Quit(); })
+        // Content whose data files sit below the content folder reads them after pointing here.
+        .StaticProperty("dataFolder", &Application::dataFolder,
+                        [](std::string path) { Application::SetDataFolder(std::move(path)); })
         .StaticProperty("platform", &Application::platform)
         .StaticProperty("targetFrameRate", &Application::targetFrameRate,
                         &Application::set_targetFrameRate);

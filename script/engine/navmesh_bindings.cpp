@@ -10,6 +10,7 @@
 #include "engine/navmesh/nav_agent.h"
 #include "engine/navmesh/nav_mesh.h"
 #include "engine/navmesh/nav_obstacle.h"
+#include "engine/object/scene_object.h"
 #include "script/class/class_builder.h"
 #include "script/convert/containers.h"
 #include "script/engine/bindings.h"
@@ -72,7 +73,9 @@ void RegisterNavMesh(Env& env) {
         .StaticMethod("Raycast", static_cast<CastByMask>(&NavMesh::Raycast))
         .StaticMethod("Raycast", static_cast<CastByFilter>(&NavMesh::Raycast))
         .StaticMethod("FindClosestEdge", static_cast<EdgeByMask>(&NavMesh::FindClosestEdge))
-        .StaticMethod("FindClosestEdge", static_cast<EdgeByFilter>(&NavMesh::FindClosestEdge));
+        .StaticMethod("FindClosestEdge", static_cast<EdgeByFilter>(&NavMesh::FindClosestEdge))
+        // Bakes the meshes under root (default settings) into the current surface.
+        .StaticMethod("Bake", [](engine::SceneObject* root) { return root && NavMesh::Bake(*root); });
 }
 
 void RegisterNavAgent(Env& env) {

@@ -328,7 +328,13 @@ void RegisterSprite(Env& env) {
         .Property("border", &Sprite::border)
         .Property("pivot", &Sprite::pivot)
         .Property("pixelsPerUnit", &Sprite::pixelsPerUnit)
-        .Property("texture", &Sprite::texture);
+        .Property("texture", &Sprite::texture)
+        // Scripts may also cut a sprite from a texture they made; the asset store owns it.
+        .StaticMethod("Create", [](engine::Texture2D* texture, Rect rect, std::optional<Vector2> pivot,
+                                   std::optional<float> pixelsPerUnit, std::optional<engine::Vector4> border) {
+            return Sprite::Create(texture, rect, pivot.value_or(Vector2{0.5f, 0.5f}), pixelsPerUnit.value_or(100.0f),
+                                  border.value_or(engine::Vector4{}));
+        });
 }
 
 }  // namespace script

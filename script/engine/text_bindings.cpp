@@ -1,6 +1,7 @@
 // Native.Engine types of engine/text, the distance-field text: the common base of the UI and
 // world-space texts (what the scripts set on either), the two kinds, and the sprite assets with
 // the global default whose fallback list the scripts refill.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,14 @@ void RegisterQtxSpriteAsset(Env& env) {
                 for (QtxSpriteAsset* f : list)
                     if (f) a.fallbacks().emplace_back(f);
             })
+        .Constructor([](std::string name, engine::Texture2D* texture) {
+            return QtxSpriteAsset::Create(std::move(name), texture);
+        })
+        .Property("texture", &QtxSpriteAsset::texture, &QtxSpriteAsset::set_texture)
+        // Returns the new sprite's index, which a sprite tag may name instead of the name.
+        .Method("AddSprite", [](QtxSpriteAsset& a, std::string name, engine::Rect rect, std::optional<float> advance) {
+            return a.AddSprite(std::move(name), rect, advance.value_or(0.0f));
+        })
         .Property("spriteCount", &QtxSpriteAsset::spriteCount)
         .StaticProperty("GlobalDefault", &QtxSpriteAsset::GlobalDefault);
 }

@@ -129,6 +129,7 @@ void RegisterImage(Env& env) {
         .Property("raycastTarget", [](const Image& g) { return g.raycastTarget(); },
                   [](Image& g, bool v) { g.set_raycastTarget(v); })
         .Property("rectTransform", [](const Image& g) { return g.rectTransform(); })
+        .Property("sprite", &Image::sprite, &Image::set_sprite)
         .Property("kind", &Image::kind, &Image::set_kind)
         .Property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)
         .Property("fillAmount", &Image::fillAmount, &Image::set_fillAmount)

@@ -1,6 +1,8 @@
 // Native.Engine types of the toolkit's controls that shell widgets take or hand out: the plain
 // scroll view (grids and paged views sit on it) and the button (notice dialogs bind its click).
 #include "engine/math/vector.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/pointer_input.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "script/class/class_builder.h"
@@ -9,6 +11,8 @@
 namespace script {
 
 using engine::ui::Button;
+using engine::ui::EventSystem;
+using engine::ui::PointerInput;
 using engine::ui::ScrollView;
 
 void RegisterScrollView(Env& env) {
@@ -31,6 +35,17 @@ void RegisterScrollView(Env& env) {
 void RegisterButton(Env& env) {
     AllowAddComponent<Button>();
     Class<Button>(env, "Engine.Button").Base<engine::LiveComponent>();
+}
+
+// Screens built by scripts alone need an object that routes touches to their canvases.
+void RegisterEventSystem(Env& env) {
+    AllowAddComponent<EventSystem>();
+    Class<EventSystem>(env, "Engine.EventSystem").Base<engine::LiveComponent>();
+}
+
+void RegisterPointerInput(Env& env) {
+    AllowAddComponent<PointerInput>();
+    Class<PointerInput>(env, "Engine.PointerInput").Base<engine::LiveComponent>();
 }
 
 }  // namespace script

@@ -1,6 +1,5 @@
 // The program's screen capture: the demo scene read back after a frame and written as PNG.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -9,75 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/image_codec.h"
 #include "engine/math/color.h"
-#include "tests/support/scratch_folder.h"
+#include "tests/app/demo_run.h"
 
 namespace vorne_test {
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string output;
-};
-
-Outcome Vorne(const std::string& args) {
-    const std::string command = std::string("'") + VORNE_EXE + "' " + args + " 2>&1";
-    Outcome r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string In(const ScratchFolder& f, const std::string& name) { return (f.path() / name).string(); }
-std::string MakeFolder(const ScratchFolder& f, const std::string& name) {
-    std::filesystem::create_directories(f.path() / name);
-    return In(f, name);
-}
-
-const std::string kDemo = std::string(VORNE_SOURCE_DIR) + "/samples/demo";
-
-// The demo's scripts straight from its sources, so the capture shows the scene as checked in.
-std::string DemoArgs(const ScratchFolder& data, const std::string& more) {
-    return "'" + kDemo + "' --direct --fast --persistent '" + In(data, "data") + "' " + more;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<engine::Rgba8> pixels;  // bottom row first, as decoded
-    engine::Rgba8 At(int x, int yFromBottom) const { return pixels[std::size_t(yFromBottom) * width + x]; }
-};
-
-bool Load(const std::string& text, Picture& out) {
-    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    engine::image::DecodedImage img;
-    if (engine::image::Decode(bytes, std::uint64_t{1} << 26, img) != engine::image::DecodeStatus::Ok) return false;
-    const int bpp = engine::BytesPerPixel(img.format);
-    if (bpp < 3) return false;
-    out.width = img.width;
-    out.height = img.height;
-    out.pixels.resize(std::size_t(img.width) * img.height);
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        const std::uint8_t* p = img.pixels.get() + i * bpp;
-        out.pixels[i] = {p[0], p[1], p[2], bpp == 4 ? p[3] : std::uint8_t{255}};
-    }
-    return true;
-}
-
-bool Near(engine::Rgba8 a, engine::Rgba8 b, int tolerance = 1) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string Text(engine::Rgba8 c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-           std::to_string(c.a) + ")";
-}
 
 // The colours DemoScene.lua gives its parts.
 const engine::Rgba8 kBackground = engine::Color(0.10f, 0.14f, 0.30f, 1);
@@ -314,6 +249,55 @@ TEST(Capture, BadCaptureOptionsPrintUsage) {
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_NE(r.output.find("--capture FILE.png"), std::string::npos) << args;
     }
+}
+
+// DemoCards.lua's card in the lower-right corner: a nine-sliced frame with a text and a coin.
+TEST(Capture, CardShowsFrameTextAndCoin) {
+    const engine::Rgba8 frame = engine::Color(0.16f, 0.10f, 0.06f, 1);
+    const engine::Rgba8 centre = engine::Color(0.96f, 0.93f, 0.84f, 1);
+    const engine::Rgba8 ink = engine::Color(0.55f, 0.12f, 0.10f, 1);
+    const engine::Rgba8 coin = engine::Color(1.00f, 0.82f, 0.00f, 1);
+    constexpr Box card{1010, 110, 240, 80};
+    constexpr int kFrame = 4;
+
+    ScratchFolder data{"capture-card"};
+    const std::string file = In(data, "card.png");
+    const Outcome r = Vorne(DemoArgs(data, "--frames 4 --capture '" + file + "' --capture-frame 2"));
+    ASSERT_EQ(r.code, 0) << r.output;
+    Picture pic;
+    ASSERT_TRUE(Load(data.Read("card.png"), pic));
+
+    // The frame keeps its texture's 4 pixels on every side however wide the card is.
+    for (auto [x, y] : {std::pair{card.x + 1, card.y + card.h / 2}, std::pair{card.x + card.w - 2, card.y + card.h / 2},
+                        std::pair{card.x + card.w / 2, card.y + 1}, std::pair{card.x + card.w / 2, card.y + card.h - 2},
+                        std::pair{card.x + kFrame - 2, card.y + kFrame - 2}}) {
+        SCOPED_TRACE("frame at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(Near(pic.At(x, y), frame, 2)) << Text(pic.At(x, y));
+    }
+    for (auto [x, y] : {std::pair{card.x + kFrame + 2, card.y + card.h / 2}, std::pair{card.x + card.w - kFrame - 3, card.y + 8},
+                        std::pair{card.x + card.w - 8, card.y + card.h - kFrame - 3}}) {
+        SCOPED_TRACE("centre at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(Near(pic.At(x, y), centre, 2)) << Text(pic.At(x, y));
+    }
+    // Outside the card the scene shows, not the frame.
+    for (auto [x, y] : {std::pair{card.x - 2, card.y + card.h / 2}, std::pair{card.x + card.w / 2, card.y + card.h + 2}}) {
+        SCOPED_TRACE("beside the card at " + std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_FALSE(Near(pic.At(x, y), frame, 6)) << Text(pic.At(x, y));
+    }
+
+    // The text's ink and the coin's yellow, both inside the frame only.
+    int inkInside = 0, coinInside = 0, coinOutside = 0;
+    for (int y = card.y - 20; y < card.y + card.h + 20; ++y)
+        for (int x = card.x - 20; x < pic.width; ++x) {
+            const engine::Rgba8 c = pic.At(x, y);
+            const bool inside = x >= card.x + kFrame && x < card.x + card.w - kFrame && y >= card.y + kFrame &&
+                                y < card.y + card.h - kFrame;
+            if (Near(c, ink, 3) && inside) ++inkInside;
+            if (Near(c, coin, 3)) (inside ? coinInside : coinOutside) += 1;
+        }
+    EXPECT_GT(inkInside, 150);
+    EXPECT_GT(coinInside, 200);
+    EXPECT_EQ(coinOutside, 0);
 }
 
 }  // namespace

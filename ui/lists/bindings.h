@@ -1,6 +1,6 @@
 #pragma once
-// Script surface of the recycling lists and the infinite list (bindings.cpp): one registrar per
-// type; boot/registrars.cpp runs them.
+// Script surface of the recycling lists, the infinite list, the pooled grid and the paged view
+// (bindings.cpp): one registrar per type; boot/registrars.cpp runs them.
 namespace script {
 class Env;
 }
@@ -13,5 +13,7 @@ void RegisterLoopScrollMultiController(script::Env& env);    // Native.LoopScrol
 void RegisterDynamicRect(script::Env& env);                  // Native.DynamicRect
 void RegisterDynamicInfinityItem(script::Env& env);          // Native.DynamicInfinityItem
 void RegisterDynamicInfinityListRenderer(script::Env& env);  // Native.DynamicInfinityListRenderer
+void RegisterCustomGridScroll(script::Env& env);             // Native.CustomGridScroll
+void RegisterPageView(script::Env& env);                     // Native.PageView
 
 }  // namespace vorne

@@ -3,8 +3,10 @@
 -- 2 x 2 render texture and repeated over the ground, so the picture needs nothing but scripts.
 -- The colours are listed in `scene.colors` so that a reader of a capture knows what to expect.
 -- Over it an overlay canvas shows a translucent panel in the upper-left corner with a title and a
--- partly filled bar, and on the right a skeletal figure waving its arm; over the frames the small
--- cube travels an arc and the pyramid's tint cycles.
+-- partly filled bar, on the right a skeletal figure waving its arm, and in the lower right a framed
+-- card with a text and an inline coin (DemoCards.lua); over the frames the small cube travels an
+-- arc, the pyramid's tint cycles and a unit walks round the big cube on the nav mesh (DemoNav.lua).
+-- DriverMain adds the "Lists" button and its screen (DemoLists.lua).
 -- UI positions are screen pixels from the lower-left corner at the 1280 x 720 reference (`scene.ui`).
 local E = Native.Engine
 
@@ -138,16 +140,7 @@ local function CheckerTexture()
     return texture
 end
 
--- A UI element under parent with its lower-left corner at (x, y) in the parent's units.
-local function Element(name, parent, box)
-    local rt = E.RectTransform.CreateElement(name, parent)
-    rt.anchorMin = E.Vector2(0, 0)
-    rt.anchorMax = E.Vector2(0, 0)
-    rt.pivot = E.Vector2(0, 0)
-    Native.RectTransformUtil.SetAnchoredPosition(rt.sceneObject, box.x, box.y, 0)
-    Native.RectTransformUtil.SetSizeDelta(rt.sceneObject, box.w, box.h)
-    return rt
-end
+local Element = require("demo.ui").Element
 
 local function Overlay()
     local root = E.RectTransform.CreateElement("Overlay", nil)
@@ -198,6 +191,7 @@ local function Overlay()
     scene.title = text
     scene.bar = fill
     scene.figure = figure
+    require("DemoCards").Build(scene, root)
 end
 
 -- Every frame: the pyramid's material runs from white to a pale blue over three seconds of game
@@ -254,6 +248,7 @@ function scene.Build()
     scene.smallCube = small
     print(string.format("demo scene: %d renderers, main camera %s", #E.Renderer.All(),
         E.Camera.Main == cam and "set" or "missing"))
+    require("DemoNav").Build(scene)
     return scene
 end
 

@@ -11,6 +11,7 @@ print(string.format("install version %s, package type %d, scripts from %s at fra
     Define.installVersion, Define.packageType, Define.useLuaAB and "driver.ab" or "Resources",
     Native.Engine.Time.frameNumber))
 require("DemoScene").Build()
+require("DemoLists").Build()
 
 local counts = { update = 0, late = 0, fixed = 0 }
 local RUN_SECONDS = 3.0
