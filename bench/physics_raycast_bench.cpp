@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/terrain_mesh.h"
+
 #include "engine/math/ray.h"
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
@@ -31,19 +33,7 @@ struct Scene {
     double hitRate = 0;  // of the whole ray set
 
     Scene() {
-        std::vector<Vector3> v;
-        for (int z = 0; z <= kCellsZ; ++z)
-            for (int x = 0; x <= kCellsX; ++x)
-                v.push_back({float(x), 3.0f * std::sin(x * 0.11f) * std::cos(z * 0.07f) + 0.5f * std::sin(x * z * 0.003f),
-                             float(z)});
-        std::vector<int> idx;
-        auto at = [](int x, int z) { return z * (kCellsX + 1) + x; };
-        for (int z = 0; z < kCellsZ; ++z)
-            for (int x = 0; x < kCellsX; ++x) {
-                idx.insert(idx.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1)});
-                idx.insert(idx.end(), {at(x, z), at(x + 1, z + 1), at(x + 1, z)});
-            }
-        mesh = CollisionMesh::Create(std::move(v), std::move(idx));
+        mesh = vorne_bench::TerrainMesh(kCellsX, kCellsZ);
         std::mt19937 gen(2024);
         auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * float(gen() >> 8) / 16777216.0f; };
         for (int i = 0; i < 4096; ++i) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/support/nested_layers.h"
 #include "engine/device/screen.h"
 #include "engine/math/rect.h"
 #include "engine/ui/canvas.h"
@@ -33,28 +34,14 @@ Stack& TheStack() {
         Stack st;
         Screen::SetSize(1280, 720);
         SceneObject::Create("events")->AddComponent<EventSystem>();
-        SceneObject* canvas = CreateElement("canvas");
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasRaycaster>();
-        SceneObject* parent = canvas;
-        for (int i = 0; i < kDepth; ++i) {
-            SceneObject* go = CreateElement("layer", parent->transform());
-            auto* rt = static_cast<RectTransform*>(go->transform());
-            rt->set_anchorMin({0, 0});
-            rt->set_anchorMax({0, 0});
-            rt->set_pivot({0, 0});
-            float size = 600.0f - 25.0f * static_cast<float>(i);
-            rt->set_sizeDelta({size, size});
-            rt->set_anchoredPosition({i == 0 ? 100.0f : 10.0f, i == 0 ? 60.0f : 10.0f});
-            go->AddComponent<ColorRect>();
+        vorne_bench::NestedLayers(kDepth, [&](int, SceneObject* go) {
             auto* l = go->AddComponent<vorne::UIDragListener>();
             l->isBubble = true;
             l->clickTimeInterval = 0;  // every click is taken, so every click is passed on
             st.listeners.push_back(l);
             st.rects.push_back(go->GetComponent<Graphic>()->worldRect());
             st.front = go;
-            parent = go;
-        }
+        });
         return st;
     }();
     return s;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/support/nested_layers.h"
 #include "engine/device/screen.h"
 #include "engine/math/rect.h"
 #include "engine/ui/canvas.h"
@@ -38,25 +39,10 @@ Stack& TheStack() {
         Stack st;
         Screen::SetSize(1280, 720);
         st.system = SceneObject::Create("events")->AddComponent<EventSystem>();
-        SceneObject* canvas = CreateElement("canvas");
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<CanvasRaycaster>();
-        SceneObject* parent = canvas;
-        for (int i = 0; i < kDepth; ++i) {
-            SceneObject* go = CreateElement("layer", parent->transform());
-            auto* rt = static_cast<RectTransform*>(go->transform());
-            rt->set_anchorMin({0, 0});
-            rt->set_anchorMax({0, 0});
-            rt->set_pivot({0, 0});
-            float size = 600.0f - 25.0f * static_cast<float>(i);
-            rt->set_sizeDelta({size, size});
-            rt->set_anchoredPosition({i == 0 ? 100.0f : 10.0f, i == 0 ? 60.0f : 10.0f});
-            go->AddComponent<ColorRect>();
+        vorne_bench::NestedLayers(kDepth, [&](int i, SceneObject* go) {
             if (i == 0) st.counter = go->AddComponent<ClickCounter>();
-            Rect r = go->GetComponent<Graphic>()->worldRect();
-            st.rects.push_back(r);
-            parent = go;
-        }
+            st.rects.push_back(go->GetComponent<Graphic>()->worldRect());
+        });
         return st;
     }();
     return s;

@@ -273,21 +273,27 @@ void RecyclingScrollViewBase::ReturnAll() {
     if (cells_.empty()) cells_.swap(gone);  // keep the capacity
 }
 
+Transform* RecyclingScrollViewBase::TakeCell(CellProvider& p, int index) {
+    SceneObject* go = p.GetObject(index);
+    if (!go || !go->transform()) return nullptr;
+    Transform* t = go->transform();
+    if (!dynamic_cast<RectTransform*>(t)) {
+        p.ReturnObject(*t);
+        return nullptr;
+    }
+    // Sibling order is left alone: cells never overlap, and reordering costs the engine a list.
+    t->SetParent(content_.get(), false);
+    if (!go->activeOwn()) go->SetActive(true);
+    return t;
+}
+
 bool RecyclingScrollViewBase::AddAtEnd() {
     CellProvider* p = cellProvider();
     int index = first_ + cellCount();
     if (!p || index >= total_ || index < 0) return false;
     float ref = ContentStart() + PadStart();
-    SceneObject* go = p->GetObject(index);
-    if (!go || !go->transform()) return false;
-    Transform* t = go->transform();
-    if (!dynamic_cast<RectTransform*>(t)) {
-        p->ReturnObject(*t);
-        return false;
-    }
-    // Sibling order is left alone: cells never overlap, and reordering costs the engine a list.
-    t->SetParent(content_.get(), false);
-    if (!go->activeOwn()) go->SetActive(true);
+    Transform* t = TakeCell(*p, index);
+    if (!t) return false;
     cells_.push_back({Ref<Transform>(t), 0});
     Fill(*t, index);
     if (!t->sceneObject() || cells_.empty() || cells_.back().transform.get() != t) return false;
@@ -301,15 +307,8 @@ bool RecyclingScrollViewBase::AddAtStart() {
     int index = first_ - 1;
     if (!p || index < 0 || index >= total_) return false;
     float ref = ContentStart() + PadStart();  // where the current first cell starts
-    SceneObject* go = p->GetObject(index);
-    if (!go || !go->transform()) return false;
-    Transform* t = go->transform();
-    if (!dynamic_cast<RectTransform*>(t)) {
-        p->ReturnObject(*t);
-        return false;
-    }
-    t->SetParent(content_.get(), false);
-    if (!go->activeOwn()) go->SetActive(true);
+    Transform* t = TakeCell(*p, index);
+    if (!t) return false;
     bool hadCells = !cells_.empty();
     cells_.insert(cells_.begin(), Cell{Ref<Transform>(t), 0});
     first_ = index;

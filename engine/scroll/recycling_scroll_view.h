@@ -202,6 +202,9 @@ private:
     // at `refPosition` starts at `refStart` along the list (no cell: the content start stays).
     void Relayout(int refPosition, float refStart);
     void RelayoutKeepingFirst();
+    // The provider's cell for index, under the content and active; null (the cell handed back
+    // when it has no rect transform) when there is none.
+    Transform* TakeCell(CellProvider& p, int index);
     bool AddAtEnd();
     bool AddAtStart();
     void RemoveFirst();
