@@ -16,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::ui::StyledText st = engine::ui::ScanRichText(text, engine::ui::CharStyle{});
     if (st.styles.size() != st.chars.size()) std::abort();
-    for (const auto& s : st.styles)
-        if (!(s.size >= 1 && s.size <= 1000)) std::abort();
+    // A quad keeps its own size, which may be below a text size (markup can write size=0000).
+    for (std::size_t i = 0; i < st.styles.size(); ++i) {
+        const float low = st.chars[i] == engine::ui::kQuadPlaceholder ? 0.0f : 1.0f;
+        if (!(st.styles[i].size >= low && st.styles[i].size <= 1000)) std::abort();
+    }
     for (const auto& q : st.quads) {
         if (q.charIndex < 0 || static_cast<std::size_t>(q.charIndex) >= st.chars.size()) std::abort();
         if (st.chars[static_cast<std::size_t>(q.charIndex)] != engine::ui::kQuadPlaceholder) std::abort();
