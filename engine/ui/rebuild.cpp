@@ -198,14 +198,16 @@ void EnsureUiHooks() {
 
 float GuardLayoutValue(float value, const RectTransform* element, const char* what, bool isSize) {
     bool bad = !std::isfinite(value) || (isSize && value < 0);
-    if (!bad) return value;
+    bool huge = !bad && std::fabs(value) > kLayoutLimit;
+    if (!bad && !huge) return value;
+    const float used = bad ? 0.0f : std::copysign(kLayoutLimit, value);
     State& s = S();
     if (!s.logged_this_pass) {
         s.logged_this_pass = true;
         std::string name = element && element->sceneObject() ? element->sceneObject()->name() : std::string("?");
-        Log::Error(Format("UI layout: '{0}' got an invalid {1} ({2}); 0 is used instead", name, what, value));
+        Log::Error(Format("UI layout: '{0}' got an invalid {1} ({2}); {3} is used instead", name, what, value, used));
     }
-    return 0;
+    return used;
 }
 
 }  // namespace detail

@@ -50,7 +50,10 @@ namespace detail {
 // Installs the two phase hooks once per process.
 void EnsureUiHooks();
 // Sanitises a size or position that a layout computed: finite values pass; NaN, infinity and
-// (for sizes) negative values become 0, with one log line per layout pass naming the element.
+// (for sizes) negative values become 0, and magnitudes beyond kLayoutLimit are cut to it (two
+// such figures added further down a tree would overflow), with one log line per layout pass
+// naming the element.
+inline constexpr float kLayoutLimit = 1e15f;
 float GuardLayoutValue(float value, const RectTransform* element, const char* what, bool isSize);
 }  // namespace detail
 

@@ -335,5 +335,29 @@ TEST(Layout, BadGroupSettingsNeverReachTheRectangles) {
     }
 }
 
+// Sizes near the largest float are finite, but a row adds them up and places children by them:
+// they are cut to the layout limit, so every rectangle, position and vertex stays finite.
+TEST(Layout, HugeFiguresAreCutSoSumsStayFinite) {
+    vorne_test::FrameDriver frames;
+    LogCapture log;
+    const float huge = std::numeric_limits<float>::max();
+    Panel p = MakePanel({huge, huge, 10});
+    p.go->AddComponent<RowLayout>()->set_expandChildWidth(false);
+    auto* fitter = p.go->AddComponent<ContentFitter>();
+    fitter->set_horizontalFit(ContentFitter::Fit::Preferred);
+    std::vector<ColorRect*> pictures;
+    for (auto* k : p.kids) pictures.push_back(k->sceneObject()->AddComponent<ColorRect>());
+    frames.Step();
+    for (RectTransform* rt : {Rt(p.go), p.kids[0], p.kids[1], p.kids[2]}) {
+        Rect r = rt->rect();
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.width)) << rt->sceneObject()->name();
+        EXPECT_TRUE(std::isfinite(rt->anchoredPosition().x)) << rt->sceneObject()->name();
+        EXPECT_LE(r.width, detail::kLayoutLimit) << rt->sceneObject()->name();
+    }
+    for (ColorRect* g : pictures)
+        for (const Vertex& v : g->mesh().vertices) EXPECT_TRUE(std::isfinite(v.position.x));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "UI layout"));
+}
+
 }  // namespace
 }  // namespace engine::ui
