@@ -23,6 +23,8 @@
 #include "navigation/queries/bindings_nav.h"
 #include "ui/layout/bindings.h"
 #include "ui/launcher/bindings.h"
+#include "ui/tween/bindings.h"
+#include "ui/text/bindings.h"
 
 namespace vorne {
 
@@ -141,6 +143,21 @@ constexpr Registrar kRegistrars[] = {
     RegisterUILauncher,
     RegisterUINoticeTip,
     RegisterStartViewCtr,
+    // ui/tween
+    RegisterTweenBase,
+    RegisterComponentTweens,
+    RegisterTweenUtil,
+    RegisterTweener,
+    RegisterTweenCanvasGroupAlpha,
+    RegisterTweenAnimatorWeight,
+    RegisterAnimationOrTween,
+    // ui/text
+    RegisterTextMeshEffects,
+    RegisterUnderLineText,
+    RegisterTypewriterEffect,
+    RegisterTypeTextComponent,
+    RegisterTypeTextComponentUtility,
+    RegisterUIText,
 };
 
 }  // namespace

@@ -1,0 +1,124 @@
+// Script surface of ui/text.
+#include "ui/text/bindings.h"
+
+#include "script/class/class_builder.h"
+#include "script/engine/bindings.h"
+#include "script/state/env.h"
+#include "ui/text/text_mesh_effects.h"
+#include "ui/text/typewriter.h"
+#include "ui/text/under_line_text.h"
+
+namespace vorne {
+
+void RegisterTextMeshEffects(script::Env& env) {
+    {
+        using O = OutlineShadow;
+        script::AllowAddComponent<O>();
+        script::Class<O>(env, "OutlineShadow")
+            .Base<engine::LiveComponent>()
+            .StaticProperty("kMaxEffectDistance", [] { return O::kMaxEffectDistance; })
+            .Property("outlineEffectColor", &O::outlineEffectColor, &O::set_outlineEffectColor)
+            .Property("outlineEffectDistance", &O::outlineEffectDistance, &O::set_outlineEffectDistance)
+            .Property("outlineUseGraphicAlpha", &O::outlineUseGraphicAlpha, &O::set_outlineUseGraphicAlpha)
+            .Property("shadowEffectColor", &O::shadowEffectColor, &O::set_shadowEffectColor)
+            .Property("shadowEffectDistance", &O::shadowEffectDistance, &O::set_shadowEffectDistance)
+            .Property("shadowUseGraphicAlpha", &O::shadowUseGraphicAlpha, &O::set_shadowUseGraphicAlpha);
+    }
+    {
+        using G = Gradient;
+        script::AllowAddComponent<G>();
+        script::Class<G>(env, "Gradient")
+            .Base<engine::LiveComponent>()
+            .Property("angle", &G::angle, &G::set_angle)
+            .Property("percent", &G::percent, &G::set_percent);
+    }
+    {
+        script::AllowAddComponent<CircleText>();
+        script::Class<CircleText>(env, "CircleText")
+            .Base<engine::LiveComponent>()
+            .Field("radius", &CircleText::radius)
+            .Field("spaceCoff", &CircleText::spaceCoff);
+    }
+    {
+        script::AllowAddComponent<TextBold>();
+        script::Class<TextBold>(env, "TextBold")
+            .Base<engine::LiveComponent>()
+            .Field("Alpha", &TextBold::Alpha)
+            .Field("Strength", &TextBold::Strength)
+            .Property("TextComp", [](TextBold& b) { return b.TextComp(); })
+            .Property("effectColor", [](TextBold& b) { return b.effectColor(); });
+    }
+    {
+        script::AllowAddComponent<TextSpacing>();
+        script::Class<TextSpacing>(env, "TextSpacing")
+            .Base<engine::LiveComponent>()
+            .Field("_textSpacing", &TextSpacing::_textSpacing);
+    }
+}
+
+void RegisterUnderLineText(script::Env& env) {
+    using U = UnderLineText;
+    script::AllowAddComponent<U>();
+    script::Class<U>(env, "UnderLineText")
+        .Base<engine::LiveComponent>()
+        .Enum("UnderLineType", {{"Bottom", 0}, {"Center", 1}})
+        .Field("underLineType", &U::underLineType)
+        .Field("autoLink", &U::autoLink)
+        .Field("underLineText", &U::underLineText)
+        .Property("linkText", [](const U& u) { return u.linkText.get(); },
+                  [](U& u, engine::ui::Text* t) { u.linkText = t; })
+        .Method("CreateLink", [](U& u, engine::ui::Text* t) { u.CreateLink(t); });
+}
+
+void RegisterTypewriterEffect(script::Env& env) {
+    using W = TypewriterEffect;
+    script::AllowAddComponent<W>();
+    script::Class<W>(env, "TypewriterEffect")
+        .Base<engine::LiveComponent>()
+        .Field("charsPerSecond", &W::charsPerSecond)
+        .Field("words", &W::words)
+        .Field("isActive", &W::isActive)
+        .Field("timer", &W::timer)
+        .Field("currentPos", &W::currentPos)
+        .Field("endCallBack", &W::endCallBack)
+        .Property("myText", [](const W& w) { return w.myText.get(); })
+        .Method("ResetInfo", [](W& w, script::Function f) { w.ResetInfo(std::move(f)); })
+        .Method("StartEffect", &W::StartEffect)
+        .Method("OnStartWriter", &W::OnStartWriter)
+        .Method("OnFinish", &W::OnFinish);
+}
+
+void RegisterTypeTextComponent(script::Env& env) {
+    using T = TypeTextComponent;
+    script::AllowAddComponent<T>();
+    script::Class<T>(env, "TypeTextComponent")
+        .Base<engine::LiveComponent>()
+        .Field("_defaultSpeed", &T::_defaultSpeed)
+        .Property("label", [](const T& t) { return t.label.get(); }, [](T& t, engine::ui::Text* l) { t.label = l; })
+        .Property("_currentText", [](const T& t) { return t._currentText; })
+        .Property("_finalText", [](const T& t) { return t._finalText; })
+        .Method("SetText", &T::SetText)
+        .StaticMethod("ReplaceSpeed", [](const std::string& s) { return T::ReplaceSpeed(s); })
+        .Method("SkipTypeText", &T::SkipTypeText)
+        .Method("IsSkippable", &T::IsSkippable)
+        .Method("SetOnComplete", [](T& t, script::Function f) { t.SetOnComplete(std::move(f)); })
+        .Method("Init", &T::Init);
+}
+
+void RegisterTypeTextComponentUtility(script::Env& env) {
+    using U = TypeTextComponentUtility;
+    script::Class<U>(env, "TypeTextComponentUtility")
+        .StaticMethod("TypeText", &U::TypeText)
+        .StaticMethod("IsSkippable", &U::IsSkippable)
+        .StaticMethod("SkipTypeText", &U::SkipTypeText);
+}
+
+void RegisterUIText(script::Env& env) {
+    script::AllowAddComponent<UIText>();
+    script::Class<UIText>(env, "UIText")
+        .Base<engine::ui::Text>()
+        .Field("isFadeIn", &UIText::isFadeIn)
+        .Method("SetFadeIn", &UIText::SetFadeIn);
+}
+
+}  // namespace vorne

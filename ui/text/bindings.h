@@ -1,0 +1,16 @@
+#pragma once
+// Script surface of ui/text: text mesh effects, the underline, the typewriters and the fading text.
+namespace script {
+class Env;
+}
+
+namespace vorne {
+
+void RegisterTextMeshEffects(script::Env& env);
+void RegisterUnderLineText(script::Env& env);
+void RegisterTypewriterEffect(script::Env& env);
+void RegisterTypeTextComponent(script::Env& env);
+void RegisterTypeTextComponentUtility(script::Env& env);
+void RegisterUIText(script::Env& env);
+
+}  // namespace vorne
