@@ -25,6 +25,7 @@
 #include "ui/launcher/bindings.h"
 #include "ui/tween/bindings.h"
 #include "ui/text/bindings.h"
+#include "ui/graphics/bindings.h"
 
 namespace vorne {
 
@@ -158,6 +159,13 @@ constexpr Registrar kRegistrars[] = {
     RegisterTypeTextComponent,
     RegisterTypeTextComponentUtility,
     RegisterUIText,
+    RegisterTextExtend1,
+    // ui/graphics and the gyroscope parallax
+    RegisterRadarGraphic,
+    RegisterRadarMap,
+    RegisterMirror,
+    RegisterScratchCard,
+    RegisterUIGyroscope,
 };
 
 }  // namespace

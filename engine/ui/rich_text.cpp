@@ -149,6 +149,7 @@ bool QuadAttributes(std::string_view body, InlineQuad& q) {
     while (i < body.size()) {
         while (i < body.size() && body[i] == ' ') ++i;
         if (i >= body.size()) break;
+        if (i + 1 == body.size() && body[i] == '/') break;  // written self-closing: <quad ... />
         std::size_t eq = body.find('=', i);
         if (eq == std::string_view::npos) return false;
         std::string_view key = body.substr(i, eq - i);

@@ -55,6 +55,13 @@ TEST(RichTextScan, ColoursAndQuads) {
     EXPECT_FLOAT_EQ(st.quads[0].size, 20);
     EXPECT_FLOAT_EQ(st.quads[0].widthRatio, 1.5f);
     EXPECT_FLOAT_EQ(st.quads[0].uv.x, 0.5f);
+
+    // The self-closing form carries the same attributes; a slash elsewhere is malformed.
+    StyledText closed = ScanRichText("<quad material=1 size=0032 width=2.000 />", {});
+    ASSERT_EQ(closed.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(closed.quads[0].size, 32);
+    EXPECT_FLOAT_EQ(closed.quads[0].widthRatio, 2.0f);
+    EXPECT_TRUE(ScanRichText("<quad / size=3>", {}).quads.empty());
 }
 
 TextSettings Box(float w, float h, Alignment a = Alignment::UpperLeft) {

@@ -4,6 +4,7 @@
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 #include "script/state/env.h"
+#include "ui/text/text_extend1.h"
 #include "ui/text/text_mesh_effects.h"
 #include "ui/text/typewriter.h"
 #include "ui/text/under_line_text.h"
@@ -119,6 +120,31 @@ void RegisterUIText(script::Env& env) {
         .Base<engine::ui::Text>()
         .Field("isFadeIn", &UIText::isFadeIn)
         .Method("SetFadeIn", &UIText::SetFadeIn);
+}
+
+void RegisterTextExtend1(script::Env& env) {
+    script::AllowAddComponent<TextExtend1Args>();
+    script::Class<TextExtend1Args>(env, "TextExtend1Args")
+        .Base<engine::LiveComponent>()
+        .Field("QuadSize", &TextExtend1Args::QuadSize)
+        .Field("SpriteSize", &TextExtend1Args::SpriteSize)
+        .Field("tagStartStr", &TextExtend1Args::tagStartStr)
+        .Field("tagEndStr", &TextExtend1Args::tagEndStr)
+        .Property("tagSplitChar", [](const TextExtend1Args& a) { return static_cast<int>(a.tagSplitChar); },
+                  [](TextExtend1Args& a, int c) { a.tagSplitChar = static_cast<char16_t>(c); });
+    script::Class<SpriteInfo>(env, "SpriteInfo")
+        .Constructor<>()
+        .Field("spriteName", &SpriteInfo::spriteName)
+        .Field("spriteSize", &SpriteInfo::spriteSize)
+        .Field("quadSize", &SpriteInfo::quadSize);
+    using T = TextExtend1;
+    script::AllowAddComponent<T>();
+    script::Class<T>(env, "TextExtend1")
+        .Base<engine::ui::Text>()
+        .Property("text", [](const T& t) { return t.originalText(); }, [](T& t, const std::string& s) { t.SetText(s); })
+        .Property("args", [](const T& t) { return t.args.get(); }, [](T& t, TextExtend1Args* a) { t.args = a; })
+        .Method("AddImage", [](T& t, const SpriteInfo& info, int index) { t.AddImage(info, index); })
+        .Method("ClearImages", &T::ClearImages);
 }
 
 }  // namespace vorne

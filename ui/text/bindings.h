@@ -12,5 +12,6 @@ void RegisterTypewriterEffect(script::Env& env);
 void RegisterTypeTextComponent(script::Env& env);
 void RegisterTypeTextComponentUtility(script::Env& env);
 void RegisterUIText(script::Env& env);
+void RegisterTextExtend1(script::Env& env);
 
 }  // namespace vorne

@@ -18,6 +18,7 @@
 #include "script/engine/pointer_values.h"
 #include "ui/widgets/drag_element.h"
 #include "ui/widgets/joy_stick_input.h"
+#include "ui/widgets/ui_gyroscope.h"
 #include "ui/widgets/ui_slider.h"
 #include "ui/widgets/ui_utility.h"
 
@@ -136,6 +137,18 @@ void RegisterUIUtility(script::Env& env) {
         .StaticMethod("WrapEventData", &U::WrapEventData)
         .StaticMethod("RestoreEventData", &U::RestoreEventData)
         .StaticMethod("CopyEventDataProperties", &U::CopyEventDataProperties);
+}
+
+void RegisterUIGyroscope(script::Env& env) {
+    script::AllowAddComponent<UIGyroscope>();
+    script::Class<UIGyroscope>(env, "UIGyroscope")
+        .Base<engine::LiveComponent>()
+        .Field("speed", &UIGyroscope::speed)
+        .Field("maxDistanceX", &UIGyroscope::maxDistanceX)
+        .Field("maxDistanceY", &UIGyroscope::maxDistanceY)
+        .Field("_lastBGAngles", &UIGyroscope::_lastBGAngles)
+        .StaticMethod("GetGyro2VorneEulerAngles", &UIGyroscope::GetGyro2VorneEulerAngles)
+        .Method("ClampPos", &UIGyroscope::ClampPos);
 }
 
 }  // namespace vorne

@@ -11,5 +11,6 @@ void RegisterDragElement(script::Env& env);    // Native.DragElement
 void RegisterJoyStickInput(script::Env& env);  // Native.JoyStickInput
 void RegisterUISlider(script::Env& env);       // Native.UISlider
 void RegisterUIUtility(script::Env& env);      // Native.UIUtility
+void RegisterUIGyroscope(script::Env& env);    // Native.UIGyroscope
 
 }  // namespace vorne
