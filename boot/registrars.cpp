@@ -160,6 +160,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterTypeTextComponentUtility,
     RegisterUIText,
     RegisterTextExtend1,
+    RegisterLocalizedTexts,
     // ui/graphics and the gyroscope parallax
     RegisterRadarGraphic,
     RegisterRadarMap,

@@ -4,6 +4,7 @@
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 #include "script/state/env.h"
+#include "ui/text/localize_text.h"
 #include "ui/text/text_extend1.h"
 #include "ui/text/text_mesh_effects.h"
 #include "ui/text/typewriter.h"
@@ -145,6 +146,24 @@ void RegisterTextExtend1(script::Env& env) {
         .Property("args", [](const T& t) { return t.args.get(); }, [](T& t, TextExtend1Args* a) { t.args = a; })
         .Method("AddImage", [](T& t, const SpriteInfo& info, int index) { t.AddImage(info, index); })
         .Method("ClearImages", &T::ClearImages);
+}
+
+void RegisterLocalizedTexts(script::Env& env) {
+    script::AllowAddComponent<LocalizeText>();
+    script::Class<LocalizeText>(env, "LocalizeText").Base<engine::LiveComponent>().Field("key", &LocalizeText::key);
+    script::AllowAddComponent<LocalizeQtxText>();
+    script::Class<LocalizeQtxText>(env, "LocalizeQtxText").Base<engine::LiveComponent>().Field("key", &LocalizeQtxText::key);
+    using H = HyperLinkScaleAnimation;
+    script::AllowAddComponent<H>();
+    script::Class<H>(env, "HyperLinkScaleAnimation")
+        .Base<engine::LiveComponent>()
+        .Property("m_CurLinkIndex", [](const H& h) { return h.m_CurLinkIndex; })
+        .Method("Init", &H::Init);
+    using S = SyncRichTextAlpha;
+    script::AllowAddComponent<S>();
+    script::Class<S>(env, "SyncRichTextAlpha")
+        .Base<engine::LiveComponent>()
+        .Property("TargetText", [](const S& s) { return s.TargetText.get(); }, [](S& s, engine::ui::Text* t) { s.TargetText = t; });
 }
 
 }  // namespace vorne

@@ -13,5 +13,6 @@ void RegisterTypeTextComponent(script::Env& env);
 void RegisterTypeTextComponentUtility(script::Env& env);
 void RegisterUIText(script::Env& env);
 void RegisterTextExtend1(script::Env& env);
+void RegisterLocalizedTexts(script::Env& env);
 
 }  // namespace vorne

@@ -14,6 +14,7 @@
 #include "script/state/callback.h"
 #include "script/state/function.h"
 #include "script/state/table.h"
+#include "ui/text/lua_globals.h"
 
 namespace vorne {
 
@@ -160,24 +161,13 @@ void TextExtend1::AddImage(const SpriteInfo& info, int index) {
     image->set_raycastTarget(false);
     const bool nativeSize = info.spriteSize.x < 0 || info.spriteSize.y < 0;
 
-    if (LuaManager* host = LuaManager::Current(); host && host->LuaEnv()) {
-        script::Table util;
-        script::Function setSprite;
-        try {
-            util = host->GTable().Get<script::Table>("UIUtil");
-            if (!util.IsNull()) setSprite = util.Get<script::Function>("SetSprite");
-        } catch (const std::exception&) {
-            util = {};  // not a table or not a function: skipped like a missing one
-            setSprite = {};
-        }
-        if (!util.IsNull() && !setSprite.IsNull()) {
-            image->sceneObject()->SetActive(false);
-            engine::Ref<TextExtend1> self(this);
-            script::Function done = script::MakeFunction(*host->LuaEnv(), [self, index, ticket] {
-                if (TextExtend1* t = self.get()) t->ShowIfCurrent(index, ticket);
-            });
-            setSprite.Call(util, image, info.spriteName, nativeSize, done, true);
-        }
+    if (ScriptHook setSprite = FindScriptHook("UIUtil", "SetSprite")) {
+        image->sceneObject()->SetActive(false);
+        engine::Ref<TextExtend1> self(this);
+        script::Function done = script::MakeFunction(*LuaManager::Current()->LuaEnv(), [self, index, ticket] {
+            if (TextExtend1* t = self.get()) t->ShowIfCurrent(index, ticket);
+        });
+        setSprite.function.Call(setSprite.table, image, info.spriteName, nativeSize, done, true);
     }
     // The script may have destroyed the image; a later rebuild makes a new one.
     if (!entry->image) return;
