@@ -166,6 +166,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterRadarMap,
     RegisterMirror,
     RegisterScratchCard,
+    RegisterScreenAdaptation,
     RegisterUIGyroscope,
 };
 

@@ -97,21 +97,16 @@ void OutlineShadow::set_shadowUseGraphicAlpha(bool v) {
     Dirty();
 }
 
-void OutlineShadow::set_outlineEffectDistance(Vector2 d) {
+void OutlineShadow::SetDistance(Vector2& slot, Vector2 d) {
     d = DistanceLimit(d);
-    const Vector2 k = d - m_OutlineEffectDistance;
+    const Vector2 k = d - slot;
     if (k.x * k.x + k.y * k.y < 1e-10f) return;
-    m_OutlineEffectDistance = d;
+    slot = d;
     Dirty();
 }
 
-void OutlineShadow::set_shadowEffectDistance(Vector2 d) {
-    d = DistanceLimit(d);
-    const Vector2 k = d - m_ShadowEffectDistance;
-    if (k.x * k.x + k.y * k.y < 1e-10f) return;
-    m_ShadowEffectDistance = d;
-    Dirty();
-}
+void OutlineShadow::set_outlineEffectDistance(Vector2 d) { SetDistance(m_OutlineEffectDistance, d); }
+void OutlineShadow::set_shadowEffectDistance(Vector2 d) { SetDistance(m_ShadowEffectDistance, d); }
 
 void OutlineShadow::Apply(MeshBuilder& mb) {
     ReadTriangles(mb, list_);

@@ -63,6 +63,8 @@ public:
 
 private:
     void Dirty() const;
+    // Stores a limited distance unless it equals the stored one.
+    void SetDistance(engine::Vector2& slot, engine::Vector2 d);
     std::vector<engine::ui::Vertex> list_;
 };
 

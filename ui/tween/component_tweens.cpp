@@ -39,6 +39,22 @@ void GatherInto(std::vector<engine::Ref<T>>& list, const engine::SceneObject& go
     }
 }
 
+// The graphics a UI tween drives: only images with `imageOnly`, else every graphic; on the
+// object alone or, with `children`, in its subtree.
+void GatherGraphics(std::vector<engine::Ref<engine::ui::Graphic>>& list, const engine::SceneObject& go, bool imageOnly,
+                    bool children, bool inactive) {
+    if (!imageOnly) {
+        GatherInto(list, go, children, inactive);
+        return;
+    }
+    list.clear();
+    if (children) {
+        for (auto* i : go.FindAllInSubtree<engine::ui::Image>(inactive)) list.emplace_back(i);
+    } else {
+        for (auto* i : go.GetComponents<engine::ui::Image>()) list.emplace_back(i);
+    }
+}
+
 }  // namespace
 
 engine::Curve StraightTweenCurve() { return engine::Curve::Line(0, 0, 1, 1); }
@@ -103,21 +119,12 @@ std::vector<engine::ui::Graphic*> UITweenAlpha::ListGraphic() const { return Liv
 
 void UITweenAlpha::OnInit() {
     engine::SceneObject& go = *sceneObject();
-    mListGraphic.clear();
-    if (ImageOnly) {
-        if (EffectChild) {
-            for (auto* i : go.FindAllInSubtree<engine::ui::Image>(IncludeUnActive)) mListGraphic.emplace_back(i);
-        } else {
-            for (auto* i : go.GetComponents<engine::ui::Image>()) mListGraphic.emplace_back(i);
-        }
-    } else if (EffectChild) {
+    if (!ImageOnly && EffectChild) {
         engine::ui::CanvasGroup* group = go.GetComponent<engine::ui::CanvasGroup>();
         if (!group) group = go.AddComponent<engine::ui::CanvasGroup>();
         mcanvasGroup = group;
-        GatherInto(mListGraphic, go, true, IncludeUnActive);
-    } else {
-        GatherInto(mListGraphic, go, false, IncludeUnActive);
     }
+    GatherGraphics(mListGraphic, go, ImageOnly, EffectChild, IncludeUnActive);
 }
 
 void UITweenAlpha::SetGraphicsAlpha(float a) {
@@ -150,19 +157,7 @@ void UITweenAlpha::OnPlaying() {
 
 std::vector<engine::ui::Graphic*> UITweenColor::ListGraphic() const { return Live(mListGraphic); }
 
-void UITweenColor::OnInit() {
-    engine::SceneObject& go = *sceneObject();
-    mListGraphic.clear();
-    if (ImageOnly) {
-        if (EffectChild) {
-            for (auto* i : go.FindAllInSubtree<engine::ui::Image>(IncludeUnActive)) mListGraphic.emplace_back(i);
-        } else {
-            for (auto* i : go.GetComponents<engine::ui::Image>()) mListGraphic.emplace_back(i);
-        }
-    } else {
-        GatherInto(mListGraphic, go, EffectChild, IncludeUnActive);
-    }
-}
+void UITweenColor::OnInit() { GatherGraphics(mListGraphic, *sceneObject(), ImageOnly, EffectChild, IncludeUnActive); }
 
 void UITweenColor::SetAll(Color c) {
     for (const auto& ref : mListGraphic)
