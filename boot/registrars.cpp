@@ -167,6 +167,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterMirror,
     RegisterScratchCard,
     RegisterScreenAdaptation,
+    RegisterHollowAndClipping,
     RegisterUIGyroscope,
 };
 

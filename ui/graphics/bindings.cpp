@@ -4,6 +4,7 @@
 #include "script/class/class_builder.h"
 #include "script/engine/bindings.h"
 #include "script/state/env.h"
+#include "ui/graphics/hollow_image.h"
 #include "ui/graphics/mirror.h"
 #include "ui/graphics/radar_charts.h"
 #include "ui/graphics/scratch_card.h"
@@ -82,6 +83,43 @@ void RegisterScratchCard(script::Env& env) {
         .Method("AddScratchPoint", &S::AddScratchPoint)
         .Method("ClearScratchPoints", &S::ClearScratchPoints)
         .Method("CleanRTAndBrushTexture", &S::CleanRTAndBrushTexture);
+}
+
+void RegisterHollowAndClipping(script::Env& env) {
+    using H = HollowImage;
+    script::AllowAddComponent<H>();
+    script::Class<H>(env, "HollowImage")
+        .Base<engine::LiveComponent>()
+        .Field("Radius", &H::Radius)
+        .Field("TriangleNum", &H::TriangleNum)
+        .Property("inner_trans", [](const H& h) { return h.inner_trans.get(); },
+                  [](H& h, engine::RectTransform* t) { h.inner_trans = t; })
+        .Field("realtimeRefresh", &H::realtimeRefresh)
+        .Field("ShowHollowOut", &H::ShowHollowOut)
+        .Method("CalcBounds", &H::CalcBounds);
+    script::AllowAddComponent<EmptyRaycast>();
+    script::Class<EmptyRaycast>(env, "EmptyRaycast").Base<engine::LiveComponent>();
+    script::AllowAddComponent<UIImage>();
+    script::Class<UIImage>(env, "UIImage").Base<engine::ui::Image>();
+    script::AllowAddComponent<ParticleMask>();
+    script::Class<ParticleMask>(env, "ParticleMask")
+        .Base<engine::LiveComponent>()
+        .Method("SetClip", &ParticleMask::SetClip)
+        .Method("Start", &ParticleMask::Start);
+    using U = UIParticleMask;
+    script::AllowAddComponent<U>();
+    script::Class<U>(env, "UIParticleMask")
+        .Base<engine::LiveComponent>()
+        .Field("MaskMinX", &U::MaskMinX)
+        .Field("MaskMinY", &U::MaskMinY)
+        .Field("MaskMaxX", &U::MaskMaxX)
+        .Field("MaskMaxY", &U::MaskMaxY)
+        .Field("RenderOn", &U::RenderOn)
+        .Field("ShareMat", &U::ShareMat)
+        .Property("Target", [](U& u) { return u.Target(); })
+        .Method("ResetView", &U::ResetView)
+        .Method("ResetRender", &U::ResetRender)
+        .Method("SetRenderOn", &U::SetRenderOn);
 }
 
 }  // namespace vorne
