@@ -21,6 +21,7 @@
 #include "core/settings/define.h"
 #include "core/settings/launch.h"
 #include "boot/main.h"
+#include "engine/android/fakes/desktop_plugins.h"
 #include "engine/assets/image_codec.h"
 #include "engine/device/application.h"
 #include "engine/device/resources.h"
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
 
     engine::Player player;
     if (g_signalled) engine::Application::Quit();  // the player starts with no request pending
+    // This program runs on the desktop: the phone's plug-ins are answered by their fakes.
+    engine::fakes::RegisterDesktopPlugins();
     if (!options->input.empty()) {
         auto source = engine::RecordedInputSource::Load(options->input);
         if (!source) return 2;  // the reader has logged the line at fault

@@ -2,7 +2,9 @@
 // - SetLocalPosXYZ called from Lua beside a hand-written lua_CFunction setting the same transform
 //   (both hoisted into locals, 1000 calls per iteration);
 // - a material float set over a 200-renderer tree beside a loop over the same materials, with the
-//   heap allocations per call counted (the tree walk reuses its lists, so none after the first).
+//   heap allocations per call counted (the tree's material list is kept until the scene changes,
+//   so none after the first call); and the same setter on a tree that changes before every call
+//   (one child moved back and forth), which walks the tree each time.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/allocation_count.h"
@@ -123,9 +125,25 @@ void BM_TreeMaterialFloat(benchmark::State& state) {
     CountAllocations(state, before);
 }
 
+// Every call finds the scene changed (a leaf moved to the end of its branch and back) and walks
+// the tree again: the cost when a script sets values on trees that keep changing.
+void BM_TreeMaterialFloatChangingTree(benchmark::State& state) {
+    Fixture& f = Shared();
+    engine::Transform* branch = f.root->transform()->GetChild(0);
+    float v = 0;
+    vorne::LuaHelper::SetRendererMaterialFloat(*f.root, f.glow, 0, 1);
+    const long before = vorne_bench::Allocations();
+    for (auto _ : state) {
+        branch->GetChild(0)->MoveToBack();
+        vorne::LuaHelper::SetRendererMaterialFloat(*f.root, f.glow, v += 1, 1);
+    }
+    CountAllocations(state, before);
+}
+
 }  // namespace
 
 BENCHMARK(BM_HandSetLocalPos);
 BENCHMARK(BM_LuaHelperSetLocalPosXYZ);
 BENCHMARK(BM_PlainMaterialLoop);
 BENCHMARK(BM_TreeMaterialFloat);
+BENCHMARK(BM_TreeMaterialFloatChangingTree);

@@ -2,8 +2,8 @@
 // frame per iteration at 60 frames per second (60 frames dragging up, 60 dragging down, so the
 // cells keep recycling), beside its baseline in the same run: laying out the visible cells once
 // (a refill from a start cell). Heap allocations per frame are counted once the pool is full;
-// the goal is none from the list itself: a fling without pointer input shows the list's own
-// count, the drag adds what the event system's raycasts and dispatch allocate.
+// the goal is none: a fling without pointer input shows the list's own count (cell recycling,
+// re-marking, mesh rebuilds), the drag adds the event system's raycasts and dispatch.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/allocation_count.h"

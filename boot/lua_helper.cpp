@@ -12,6 +12,7 @@
 #include "core/util/game_utility_io.h"
 #include "engine/assets/asset_store.h"
 #include "engine/assets/texture2d.h"
+#include "engine/base/base64.h"
 #include "engine/base/exception.h"
 #include "engine/base/format.h"
 #include "engine/web/download_handler.h"
@@ -23,21 +24,6 @@ namespace vorne {
 std::chrono::milliseconds LuaHelper::w3FetchLimit = LuaHelper::kDefaultW3FetchLimit;
 
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<std::int8_t, 256> kDigits = [] {
-    std::array<std::int8_t, 256> d{};
-    d.fill(-1);
-    for (int i = 0; i < 64; ++i) d[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
-    return d;
-}();
-
-bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-[[noreturn]] void Malformed(std::string_view why) {
-    throw engine::FormatError(engine::Format("the text is not valid Base64: {0}", why));
-}
 
 std::string_view HolderBytes(const BytesPacker& holder) {
     if (!holder._bs) return {};
@@ -52,67 +38,13 @@ std::span<const std::uint8_t> AsBytes(std::string_view s) {
 
 // ---- Base64 ---------------------------------------------------------------------------------
 
-std::string LuaHelper::BytesToBase64(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        const unsigned v = (at(i) << 16) | (rest == 2 ? at(i + 1) << 8 : 0u);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
+std::string LuaHelper::BytesToBase64(std::string_view bytes) { return engine::Base64Encode(bytes); }
 
 LuaHelper::Bytes LuaHelper::Base64ToBytes(std::string_view text) {
-    // First pass: count the significant characters and place the end fill.
-    std::size_t count = 0, fill = 0;
-    for (char c : text) {
-        if (IsSkipped(c)) continue;
-        if (c == '=') {
-            ++fill;
-        } else {
-            if (kDigits[static_cast<unsigned char>(c)] < 0) Malformed("a character outside the alphabet");
-            if (fill > 0) Malformed("text after the end fill");
-        }
-        ++count;
-    }
-    if (count % 4 != 0) Malformed("its length is not a multiple of four");
-    if (fill > 2) Malformed("more than two end fill characters");
-    Bytes out;
-    out.reserve(count / 4 * 3);
-    unsigned v = 0;
-    int n = 0;
-    for (char c : text) {
-        if (IsSkipped(c) || c == '=') continue;
-        v = (v << 6) | static_cast<unsigned>(kDigits[static_cast<unsigned char>(c)]);
-        if (++n == 4) {
-            out.push_back(static_cast<std::uint8_t>(v >> 16));
-            out.push_back(static_cast<std::uint8_t>(v >> 8));
-            out.push_back(static_cast<std::uint8_t>(v));
-            v = 0;
-            n = 0;
-        }
-    }
-    // n digits remain before the fill: 2 give one byte, 3 give two (count % 4 == 0 holds).
-    if (n == 2) {
-        out.push_back(static_cast<std::uint8_t>(v >> 4));
-    } else if (n == 3) {
-        out.push_back(static_cast<std::uint8_t>(v >> 10));
-        out.push_back(static_cast<std::uint8_t>(v >> 2));
-    }
-    return out;
+    std::string why;
+    std::optional<Bytes> bytes = engine::Base64Decode(text, &why);
+    if (!bytes) throw engine::FormatError(engine::Format("the text is not valid Base64: {0}", why));
+    return std::move(*bytes);
 }
 
 // ---- bytes and checksums --------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <typeinfo>
 #include <utility>
 #include <string>
 #include <unordered_map>
@@ -23,12 +22,14 @@
 #include "engine/object/scene_object.h"
 #include "engine/object/subtree.h"
 #include "engine/object/transform.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/property_ids.h"
 #include "engine/render/renderer.h"
+#include "engine/render/subtree_renderers.h"
 #include "engine/ui/rect_transform.h"
 
 namespace vorne {
@@ -39,124 +40,19 @@ int LuaHelper::_sortingOrderMax = LuaHelper::kNoSortingOrder;
 
 namespace {
 
-// Lists reused across calls, one per nesting depth: a call made from a component step that an
-// outer call triggered gets a list of its own instead of clearing the outer one mid-loop. The
-// deque keeps outer lists in place while a deeper one is added.
-template <class T>
-class ScratchStack {
-public:
-    class Lease {
-    public:
-        explicit Lease(ScratchStack& stack) : stack_(stack), list_(stack.Take()) {}
-        ~Lease() {
-            list_.clear();
-            --stack_.depth_;
-        }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        std::vector<T>& operator*() { return list_; }
-        std::vector<T>* operator->() { return &list_; }
-
-    private:
-        ScratchStack& stack_;
-        std::vector<T>& list_;
-    };
-
-private:
-    std::vector<T>& Take() {
-        if (depth_ == lists_.size()) lists_.emplace_back();
-        return lists_[depth_++];
-    }
-    std::deque<std::vector<T>> lists_;
-    std::size_t depth_ = 0;
-};
-
-ScratchStack<engine::Renderer*>& RendererLists() {
-    static ScratchStack<engine::Renderer*> stack;
-    return stack;
-}
-ScratchStack<engine::Material*>& MaterialLists() {
-    static ScratchStack<engine::Material*> stack;
+engine::ScratchLists<engine::Renderer*>& RendererLists() {
+    static engine::ScratchLists<engine::Renderer*> stack;
     return stack;
 }
 // Visibility changes run enable and disable steps that may destroy objects: those lists hold
 // handles that read null afterwards.
-ScratchStack<engine::Ref<engine::SceneObject>>& ObjectLists() {
-    static ScratchStack<engine::Ref<engine::SceneObject>> stack;
+engine::ScratchLists<engine::Ref<engine::SceneObject>>& ObjectLists() {
+    static engine::ScratchLists<engine::Ref<engine::SceneObject>> stack;
     return stack;
-}
-
-// Whether a component is a renderer, remembered per dynamic type: a full dynamic_cast for every
-// component of a large tree costs more than the material changes themselves. A type seen for the
-// first time is cast once; the last answer is kept in front, as a tree is mostly one kind.
-bool IsRenderer(engine::Component* c) {
-    static std::vector<std::pair<const std::type_info*, bool>> kinds;
-    static const std::type_info* lastType = nullptr;
-    static bool lastAnswer = false;
-    const std::type_info* type = &typeid(*c);
-    if (type == lastType) return lastAnswer;
-    for (const auto& [known, renderer] : kinds)
-        if (known == type) {
-            lastType = type;
-            lastAnswer = renderer;
-            return renderer;
-        }
-    const bool renderer = dynamic_cast<engine::Renderer*>(c) != nullptr;
-    kinds.emplace_back(type, renderer);
-    lastType = type;
-    lastAnswer = renderer;
-    return renderer;
-}
-
-// The subtree walk's order (pre-order, own components first, children in sibling order) with a
-// reused stack of (transform, next child) frames, so a tree operation allocates nothing once its
-// lists have grown and leaves never go through the stack. `visit` gets each renderer; it must not
-// change the tree.
-struct WalkFrame {
-    const engine::Transform* transform;
-    std::size_t next;
-};
-
-ScratchStack<WalkFrame>& WalkFrames() {
-    static ScratchStack<WalkFrame> stack;
-    return stack;
-}
-
-template <class Visit>
-void VisitOwnRenderers(const engine::SceneObject& o, Visit& visit) {
-    const engine::Transform* t = o.transform();
-    const std::size_t n = o.componentCount();
-    for (std::size_t i = 0; i < n; ++i) {
-        engine::Component* c = o.ComponentAt(i);
-        // The transform (always there, never a renderer) is passed over without a look.
-        if (c && c != t && IsRenderer(c)) visit(static_cast<engine::Renderer*>(c));
-    }
-}
-
-template <class Visit>
-void WalkRenderers(const engine::SceneObject& go, bool includeInactive, Visit&& visit) {
-    if (go.IsDestroyed()) return;
-    if (!includeInactive && !go.activeInTree()) return;
-    ScratchStack<WalkFrame>::Lease stack(WalkFrames());
-    VisitOwnRenderers(go, visit);
-    stack->push_back({go.transform(), 0});
-    while (!stack->empty()) {
-        WalkFrame& f = stack->back();
-        const auto& kids = f.transform->children();
-        if (f.next >= kids.size()) {
-            stack->pop_back();
-            continue;
-        }
-        const engine::Transform* child = kids[f.next++];
-        const engine::SceneObject* o = child->sceneObject();
-        if (!o || (!includeInactive && !o->activeInTree())) continue;
-        VisitOwnRenderers(*o, visit);
-        if (child->childCount() > 0) stack->push_back({child, 0});
-    }
 }
 
 void CollectRenderers(const engine::SceneObject& go, bool includeInactive, std::vector<engine::Renderer*>& out) {
-    WalkRenderers(go, includeInactive, [&](engine::Renderer* r) { out.push_back(r); });
+    engine::ForEachRendererInSubtree(go, includeInactive, [&](engine::Renderer* r) { out.push_back(r); });
 }
 
 bool Flag(int value) { return value == 1; }
@@ -171,30 +67,24 @@ int CachedPropertyId(const std::string& name) {
 }
 
 // The renderer-tree material loop: every material of every renderer, own copies or the shared
-// assets.
-// Materials are gathered in one walk and changed after it: making own copies and setting material
-// values never touch the tree, and the changes run over one flat list.
+// assets. The list is remembered per tree until the scene changes, so a script that sets a value
+// every frame on a tree that stays put pays for the walk once.
 template <class F>
 void ForEachMaterial(engine::SceneObject& go, bool includeInactive, bool own, F&& apply) {
-    ScratchStack<engine::Material*>::Lease materials(MaterialLists());
-    WalkRenderers(go, includeInactive, [&](engine::Renderer* r) {
-        own ? r->AppendOwnMaterials(*materials) : r->AppendSharedMaterials(*materials);
-    });
-    for (engine::Material* m : *materials)
-        if (m) apply(*m);
+    engine::SubtreeMaterials::ForEach(go, includeInactive, own, apply);
 }
 
 // The objects carrying a renderer, once each, for the visibility operations.
 void CollectRendererObjects(engine::SceneObject& go, bool includeInactive,
                             std::vector<engine::Ref<engine::SceneObject>>& out) {
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, includeInactive, *renderers);
     for (engine::Renderer* r : *renderers) out.emplace_back(r->sceneObject());
 }
 
 template <class Show>
 void ShowRendererObjects(engine::SceneObject& go, bool includeInactive, Show&& show) {
-    ScratchStack<engine::Ref<engine::SceneObject>>::Lease objects(ObjectLists());
+    engine::ScratchLists<engine::Ref<engine::SceneObject>>::Lease objects(ObjectLists());
     CollectRendererObjects(go, includeInactive, *objects);
     for (const auto& ref : *objects)
         if (engine::SceneObject* o = ref.get()) show(*o);
@@ -325,7 +215,7 @@ std::size_t LuaHelper::RunningFades() {
 
 void LuaHelper::SetSortingOrder(engine::SceneObject& go, int baseOrder) {
     _sortingOrderMax = kNoSortingOrder;
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, true, *renderers);
     std::int64_t min = INT_MAX;
     for (engine::Renderer* r : *renderers) min = std::min<std::int64_t>(min, r->sortingOrder());
@@ -338,12 +228,12 @@ void LuaHelper::SetSortingOrder(engine::SceneObject& go, int baseOrder) {
 }
 
 void LuaHelper::SetSortingLayerName(engine::SceneObject& go, const std::string& sortingLayerName) {
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, true, *renderers);
     for (engine::Renderer* r : *renderers) r->set_sortingLayerName(sortingLayerName);
 }
 void LuaHelper::SetSortingLayerName(engine::SceneObject& go, const std::string& sortingLayerName, int sortingOrder) {
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, true, *renderers);
     for (engine::Renderer* r : *renderers) {
         r->set_sortingLayerName(sortingLayerName);
@@ -351,7 +241,7 @@ void LuaHelper::SetSortingLayerName(engine::SceneObject& go, const std::string& 
     }
 }
 void LuaHelper::SetSortingLayerId(engine::SceneObject& go, int sortingLayerID) {
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, true, *renderers);
     for (engine::Renderer* r : *renderers) r->set_sortingLayerId(sortingLayerID);
 }
@@ -393,13 +283,13 @@ void LuaHelper::SetShadowCasting(engine::SceneObject& go, int active) {
     if (active < 0 || active > 3)
         throw engine::ArgumentError("shadow casting mode " + std::to_string(active) + " is not 0 to 3");
     const auto mode = static_cast<engine::ShadowCasting>(active);
-    ScratchStack<engine::Renderer*>::Lease renderers(RendererLists());
+    engine::ScratchLists<engine::Renderer*>::Lease renderers(RendererLists());
     CollectRenderers(go, true, *renderers);
     for (engine::Renderer* r : *renderers) r->set_shadowCasting(mode);
 }
 
 void LuaHelper::SetLayer(engine::SceneObject& go, int layer) {
-    ScratchStack<engine::Ref<engine::SceneObject>>::Lease objects(ObjectLists());
+    engine::ScratchLists<engine::Ref<engine::SceneObject>>::Lease objects(ObjectLists());
     engine::ForEachComponentInSubtree(&go, true, [&](engine::Component* c) {
         if (dynamic_cast<engine::Transform*>(c)) objects->emplace_back(c->sceneObject());
         return true;

@@ -26,6 +26,16 @@
 #include "ui/tween/bindings.h"
 #include "ui/text/bindings.h"
 #include "ui/graphics/bindings.h"
+#include "camera/occluder/bindings.h"
+#include "camera/orbit/bindings.h"
+#include "camera/viewers/bindings.h"
+#include "platform/media/bindings.h"
+#include "platform/capture/bindings.h"
+#include "platform/messages/bindings.h"
+#include "platform/channel/bindings.h"
+#include "platform/storage/bindings.h"
+#include "camera/rig/bindings.h"
+#include "camera/free/bindings.h"
 
 namespace vorne {
 
@@ -140,6 +150,9 @@ constexpr Registrar kRegistrars[] = {
     RegisterRelativeSortingLayer,
     // platform/agent
     RegisterWxApiButton,
+    RegisterWebGLWXSDKAgent,
+    RegisterWXInputModule,
+    RegisterWXJSUtils,
     // ui/launcher
     RegisterUILauncher,
     RegisterUINoticeTip,
@@ -169,6 +182,63 @@ constexpr Registrar kRegistrars[] = {
     RegisterScreenAdaptation,
     RegisterHollowAndClipping,
     RegisterUIGyroscope,
+    // camera/orbit
+    RegisterThirdCamera,
+    RegisterDefaultArgs2D,
+    RegisterDefaultArgs3D,
+    // camera/occluder
+    RegisterCameraCollider,
+    RegisterCameraControl,
+    RegisterMainRoleCamera,
+    RegisterSysnCameraPosition,
+    // camera/viewers
+    RegisterCreateRoleCameraViewer,
+    RegisterCreateRoleCameraViewerArgs,
+    RegisterFashionCameraViewer,
+    RegisterFashionCameraViewerArgs,
+    // platform/media
+    RegisterIVoice,
+    RegisterAudioRecorder,
+    RegisterVoiceAgent,
+    // platform/capture
+    RegisterIPhoto,
+    RegisterPhtotoCamera,
+    RegisterPhotoAgent,
+    RegisterCaptureRoutine,
+    RegisterScreenshotTool,
+    RegisterWebCamTool,
+    // platform/messages
+    RegisterSDKCallBack,
+    // platform/channel
+    RegisterChannelManager,
+    RegisterBaseChannel,
+    RegisterDevChannel,
+    RegisterTestEnChannel,
+    RegisterTestChannel,
+    RegisterTobrelChannel,
+    RegisterChannelType,
+    RegisterAndroidSDKListener,
+    RegisterAndroidSDKHelper,
+    RegisterChannelInfo,
+    // platform/storage
+    RegisterCloudStorageCredential,
+    RegisterCloudStoragePath,
+    RegisterProviderConfig,
+    RegisterCloudStorageConfig,
+    RegisterCloudStorageManager,
+    RegisterCloudStorageExample,
+    // camera/rig
+    RegisterCameraType,
+    RegisterCMCameraManager,
+    RegisterCMCameraBag,
+    RegisterCMCameraCloseup,
+    RegisterCMCameraFashion,
+    RegisterCMCameraFashionArgs,
+    RegisterCMCameraImpulse,
+    RegisterCameraShake,
+    // camera/free
+    RegisterCMCameraFree,
+    RegisterAutoNavRotateSpeedData,
 };
 
 }  // namespace

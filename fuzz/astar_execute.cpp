@@ -1,6 +1,7 @@
 // The grid search with any coordinates on empty, short, odd-sized and full maps: a path, null,
 // or an engine error raised to the caller; never a crash or a read outside the map. On the
-// small walkable patches it builds, the heap search also finds what the node-list scan finds.
+// small walkable patches it builds, the heap search also finds what the node-list scan finds,
+// also after a cell has changed since the last search.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -76,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (path && path->empty()) std::abort();
     } catch (const engine::InvalidStateError&) {
         // a cell the map does not hold
+    }
+
+    // One cell of the patch changed in place after a search: the next one sees it.
+    {
+        const int cx = px + in.Byte() % 32, cy = py + in.Byte() % 32;
+        const std::size_t index = static_cast<std::size_t>(cx) * 600 + static_cast<std::size_t>(cy);
+        if (cx < 600 && cy < 600 && index < cells) grid.maze[index] = static_cast<int>(in.Byte() % 4) - 1;
     }
 
     // The patch is small, so the quadratic scan stays cheap.

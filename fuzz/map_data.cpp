@@ -1,6 +1,6 @@
 // The grid map readers (the search's map loading and the editor grid's reading) against the
 // removals done one after the other and a split at ",": the same values and the same log
-// lines, for any text.
+// lines, for any text, whatever the list held before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         engine::LogCapture log;
         vorne::AStar grid;
+        grid.maze.assign(size % 97 * 3, -7);  // a former grid, whose storage the reading reuses
         grid.LoadMapText(text);
         const auto literal = vorne_test::ReadLiterally(text, vorne::MapTextOrder::BraceBeforeLineBreaks);
         if (grid.maze != literal.values) std::abort();
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         engine::LogCapture log;
         vorne::MapData map;
+        map.values.assign(size % 89 * 5, -7);
         map.DeSerialized(text);
         const auto literal = vorne_test::ReadLiterally(text, vorne::MapTextOrder::LineBreaksBeforeBrace);
         if (map.values != literal.values) std::abort();

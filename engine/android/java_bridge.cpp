@@ -3,8 +3,10 @@
 #include <deque>
 #include <exception>
 
+#include "engine/android/native_message_target.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/runtime/main_thread.h"
 
 namespace engine {
 
@@ -129,8 +131,13 @@ std::shared_ptr<detail::JavaClassRecord> JavaBridge::FindClass(std::string_view 
 
 void JavaBridge::SendToObject(std::string objectName, std::string methodName, std::string message) {
     auto& s = State();
-    std::lock_guard<std::mutex> lock(s.message_mutex);
-    s.messages.push_back({std::move(objectName), std::move(methodName), std::move(message)});
+    {
+        std::lock_guard<std::mutex> lock(s.message_mutex);
+        s.messages.push_back({std::move(objectName), std::move(methodName), std::move(message)});
+    }
+    // The frame's main-thread drain delivers it; one post per message, so a drain dropped with
+    // an ended player never strands the messages behind it.
+    MainThread::Post([] { DeliverMessages(); });
 }
 
 JavaBridge::MessageReceiver JavaBridge::SetMessageReceiver(MessageReceiver receiver) {
@@ -150,12 +157,12 @@ std::size_t JavaBridge::DeliverMessages() {
         receiver = s.receiver;
     }
     for (const auto& m : batch) {
-        if (!receiver) {
-            Log::Warning(Format("Native message: no scene object named {0}", m.object));
-            continue;
-        }
         try {
-            receiver(m.object, m.method, m.message);
+            if (receiver) {
+                receiver(m.object, m.method, m.message);
+            } else {
+                DeliverToSceneObject(m.object, m.method, m.message);
+            }
         } catch (const std::exception& e) {
             Log::Exception(e.what(), ExceptionStack(e));
         }

@@ -17,7 +17,9 @@
 //
 // Native code answers the game by sending one string to a named method of a named scene object
 // (SendToObject). Messages are queued from any thread and handed to the receiver on the main
-// thread by DeliverMessages, which the frame loop calls once per frame.
+// thread by DeliverMessages, which the frame's main-thread drain calls. The default receiver
+// hands each message to the components of the named scene object that are NativeMessageTargets
+// (engine/android/native_message_target.h).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -133,10 +135,13 @@ public:
         std::function<void(const std::string& objectName, const std::string& methodName,
                            const std::string& message)>;
     static void SendToObject(std::string objectName, std::string methodName, std::string message);
-    // Returns the previous receiver. Without one, delivered messages are logged as warnings.
+    // Returns the previous receiver. Without one (null), messages go to the named scene object
+    // (DeliverToSceneObject).
     static MessageReceiver SetMessageReceiver(MessageReceiver receiver);
     // Hands every message queued so far to the receiver, in order; messages sent while it runs
     // wait for the next call. A receiver's exception is logged and the next message still goes.
+    // SendToObject posts a call to the main-thread queue, so a running player delivers each
+    // message within the frame it was sent in (or the next, when sent after the drain).
     static std::size_t DeliverMessages();
     static std::size_t PendingMessages();
 

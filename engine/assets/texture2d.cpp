@@ -1,5 +1,6 @@
 #include "engine/assets/texture2d.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -289,6 +290,49 @@ void Texture2D::CopyFromTopRowFirst(std::span<const std::uint8_t> rgba, int srcW
             }
         }
     }
+}
+
+bool Texture2D::ReadPixels(std::span<const std::uint8_t> rgba, int srcWidth, int srcHeight, Rect source, int destX,
+                           int destY) {
+    RequireReadable("reading pixels");
+    if (srcWidth < 0 || srcHeight < 0 || rgba.size() < std::size_t(srcWidth) * std::size_t(srcHeight) * 4)
+        throw ArgumentError("the source buffer is smaller than its size says");
+    // Figures come from scripts and layouts: anything not finite or beyond int reads nothing.
+    constexpr double kLimit = 1 << 30;
+    auto whole = [&](float v, long long& out) {
+        if (!std::isfinite(v) || std::fabs(double(v)) > kLimit) return false;
+        out = static_cast<long long>(v);  // toward zero, as an int cast
+        return true;
+    };
+    long long sx = 0, sy = 0, w = 0, h = 0;
+    if (!whole(source.x, sx) || !whole(source.y, sy) || !whole(source.width, w) || !whole(source.height, h)) return false;
+    if (w < 1 || h < 1) return false;
+    // The part of the block that lands inside the texture.
+    const long long dx0 = std::max<long long>(destX, 0), dy0 = std::max<long long>(destY, 0);
+    const long long dx1 = std::min<long long>(destX + w, width_), dy1 = std::min<long long>(destY + h, height_);
+    if (dx0 >= dx1 || dy0 >= dy1) return false;
+    std::uint8_t* out = WritableBytes();
+    const int bpp = BytesPerPixel(format_);
+    for (long long dy = dy0; dy < dy1; ++dy) {
+        const long long py = sy + (dy - destY);
+        const bool rowInside = py >= 0 && py < srcHeight;
+        const std::uint8_t* row = rowInside ? rgba.data() + std::size_t(srcHeight - 1 - py) * std::size_t(srcWidth) * 4 : nullptr;
+        std::uint8_t* d = out + (std::size_t(dy) * std::size_t(width_) + std::size_t(dx0)) * bpp;
+        for (long long dx = dx0; dx < dx1; ++dx, d += bpp) {
+            const long long px = sx + (dx - destX);
+            if (!row || px < 0 || px >= srcWidth) {
+                std::memset(d, 0, std::size_t(bpp));
+                continue;
+            }
+            const std::uint8_t* s = row + std::size_t(px) * 4;
+            if (format_ == PixelFormat::A8) {
+                d[0] = s[3];
+            } else {
+                std::memcpy(d, s, std::size_t(bpp));
+            }
+        }
+    }
+    return true;
 }
 
 void Texture2D::Apply(bool makeNonReadable) {

@@ -25,6 +25,7 @@
 
 #include "engine/assets/image_codec.h"
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -94,6 +95,16 @@ public:
     // the parts of the block outside either image are skipped.
     void CopyFromTopRowFirst(std::span<const std::uint8_t> rgba, int srcWidth, int srcHeight, int srcX, int srcY,
                              int blockWidth, int blockHeight, int destX, int destY);
+    // Reads the block `source` of an RGBA picture stored top row first (the screen) into this
+    // texture at (destX, destY), as a capture reads the screen. The block's position and size are
+    // cut to whole pixels as an int cast does; texels of the block whose source pixel lies
+    // outside the picture become black (transparent for RGBA), so a capture never shows what the
+    // texture held before. Texels beyond the texture are skipped. False, with the texture
+    // unchanged, when a figure of the block is not finite, its size is below one pixel or it
+    // lies wholly beyond the texture. InvalidStateError when not readable. The texture keeps no
+    // smaller mip levels, so there are none to recompute; Apply() publishes the result.
+    bool ReadPixels(std::span<const std::uint8_t> rgba, int srcWidth, int srcHeight, Rect source, int destX,
+                    int destY);
 
     // Makes sampling see the readable copy; `makeNonReadable` then drops it.
     // InvalidStateError when not readable.

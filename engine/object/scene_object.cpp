@@ -6,6 +6,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/object/scene.h"
+#include "engine/object/scene_version.h"
 #include "engine/object/transform.h"
 #include "engine/object/world.h"
 
@@ -56,6 +57,7 @@ void Component::DestroyObject() {
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
     ClearHandle();
+    SceneVersion::Bump();
     if (it != list.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
@@ -161,6 +163,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
         if (siblings) std::replace(siblings->begin(), siblings->end(), old, t);
         old->parent_ = nullptr;
         transform_ = t;
+        SceneVersion::Bump();
         // Derived kinds re-derive their own values from the carried placement.
         t->Changed();
         std::unique_ptr<Component> previous = std::move(components_[0]);
@@ -171,6 +174,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     }
     raw->scene_object_ = this;
     components_.push_back(std::move(component));
+    SceneVersion::Bump();
     if (auto* b = dynamic_cast<LiveComponent*>(raw)) {
         w.RegisterLive(b);
         Ref<LiveComponent> keep(b);
@@ -185,6 +189,7 @@ void SceneObject::DestroyObject() {
     if (destroying_) return;
     World& w = World::Get();
     detail::CallScope scope;
+    SceneVersion::Bump();
     // The whole subtree, parents before children.
     std::vector<SceneObject*> subtree;
     subtree.push_back(this);

@@ -4,6 +4,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/object/scene_version.h"
 #include "engine/object/world.h"
 
 namespace engine {
@@ -157,11 +158,16 @@ void Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         w.RemoveRoot(this);
     }
     parent_ = parent;
+    SceneVersion::Bump();
     if (parent) {
         parent->children_.push_back(this);
         // The subtree joins the parent's scene.
         int scene = parent->sceneObject()->scene_;
-        std::vector<Transform*> stack{this};
+        // Reused: cells of a recycling list change parents every few frames. No hook runs in
+        // this loop, so one list serves.
+        static auto* scratch = new std::vector<Transform*>();
+        std::vector<Transform*>& stack = *scratch;
+        stack.assign(1, this);
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
@@ -229,6 +235,7 @@ void Transform::set_siblingIndex(int index) {
     list->erase(it);
     int clamped = std::clamp(index, 0, static_cast<int>(list->size()));
     list->insert(list->begin() + clamped, this);
+    SceneVersion::Bump();
     Changed();
     OnSiblingOrderChanged();
 }

@@ -4,6 +4,8 @@
 #include <typeinfo>
 
 #include "engine/base/format.h"
+#include "engine/object/scene_version.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/object/transform.h"
 #include "engine/runtime/routine.h"
 
@@ -133,9 +135,11 @@ void World::RefreshActive(SceneObject* go) {
     if (!go || go->IsDestroyed()) return;
     Transform* parent = go->transform()->parent();
     bool parentActive = !parent || parent->sceneObject()->activeInTree();
-    std::vector<Ref<LiveComponent>> changed;
-    CollectActivity(go, parentActive, changed, false);
-    for (auto& r : changed) Sync(r.get());
+    // Enable and disable hooks may change activity again: each depth has a list of its own.
+    static auto* pool = new ScratchLists<Ref<LiveComponent>>();
+    ScratchLists<Ref<LiveComponent>>::Lease changed(*pool);
+    CollectActivity(go, parentActive, *changed, false);
+    for (auto& r : *changed) Sync(r.get());
 }
 
 namespace {
@@ -143,6 +147,7 @@ void CollectActivity(SceneObject* go, bool parentActive, std::vector<Ref<LiveCom
     bool now = go->activeOwn() && parentActive;
     if (now == go->activeInTree() && !force) return;
     World::SetActiveFlag(go, now);
+    SceneVersion::Bump();
     World::NotifyActiveChanged(go);
     for (std::size_t i = 0; i < go->componentCount(); ++i)
         if (auto* b = dynamic_cast<LiveComponent*>(go->ComponentAt(i))) changed.emplace_back(b);
@@ -216,6 +221,7 @@ void World::LoadNow(int listIndex) {
 
 SceneObject* World::Instantiate(SceneObject* original, Transform* parent, bool keepWorldPlacement) {
     CallScope scope;
+    SceneVersion::Bump();  // a copy put under a parent changes that parent's tree
     std::vector<LiveComponent*> copies;
     std::vector<SceneObject*> made;
     auto copy = [&](auto&& self, const SceneObject* src, Transform* parentT) -> SceneObject* {
@@ -380,6 +386,7 @@ void World::CompactIfIdle() {
 }
 
 void World::Reset() {
+    SceneVersion::Bump();
     {
         CallScope scope;
         std::vector<Ref<SceneObject>> doomed;

@@ -67,6 +67,7 @@ std::vector<Material*> Renderer::sharedMaterials() const {
 
 void Renderer::set_sharedMaterials(const std::vector<Material*>& materials) {
     slots_own_ = false;
+    SceneVersion::Bump();
     materials_.clear();
     for (Material* m : materials) materials_.emplace_back(m);
 }
@@ -75,6 +76,7 @@ Material* Renderer::sharedMaterial() const { return materials_.empty() ? nullptr
 
 void Renderer::set_sharedMaterial(Material* material) {
     slots_own_ = false;
+    SceneVersion::Bump();
     if (!material) {
         materials_.clear();
         return;
@@ -113,6 +115,7 @@ void Renderer::MakeSlotsOwn() {
     }
     std::erase_if(own_, [](const Ref<Material>& o) { return !o; });
     slots_own_ = true;
+    SceneVersion::Bump();
 }
 
 Material* Renderer::ownMaterial() {

@@ -23,6 +23,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector.h"
 #include "engine/object/scene_object.h"
+#include "engine/object/scene_version.h"
 #include "engine/object/object.h"
 
 namespace engine {
@@ -66,7 +67,10 @@ public:
     ~Renderer() override;
 
     bool enabled() const noexcept { return enabled_; }
-    void set_enabled(bool on) noexcept { enabled_ = on; }
+    void set_enabled(bool on) noexcept {
+        if (on != enabled_) SceneVersion::Bump();
+        enabled_ = on;
+    }
     // Enabled, alive and on an object active in the hierarchy.
     bool isShown() const noexcept;
 

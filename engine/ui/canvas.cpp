@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/device/screen.h"
 #include "engine/math/math_util.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/render/camera.h"
 #include "engine/ui/graphic.h"
 
@@ -195,8 +196,11 @@ void Canvas::RetargetCopiedReferences(const CopyMap& copies) { camera_ = Retarge
 void UpdateRootCanvases() {
     auto& list = LiveCanvases();
     std::erase_if(list, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<Ref<Canvas>> snapshot = list;
-    for (auto& r : snapshot) {
+    // A copy: placing a canvas may make or remove canvases. Reused every frame.
+    static auto* pool = new ScratchLists<Ref<Canvas>>();
+    ScratchLists<Ref<Canvas>>::Lease snapshot(*pool);
+    snapshot->assign(list.begin(), list.end());
+    for (auto& r : *snapshot) {
         Canvas* c = r.get();
         if (!c || !c->isLive() || !c->isRootCanvas()) continue;
         if (auto* scaler = c->GetComponent<ScreenScaler>(); scaler && scaler->isLive()) scaler->Apply();

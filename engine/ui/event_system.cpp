@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "engine/base/log.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/render/camera.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/raycasters.h"
@@ -49,14 +50,16 @@ bool Handles(const SceneObject* go, PointerKind kind) {
 bool Execute(SceneObject* go, PointerKind kind, PointerEvent& event) {
     if (!go || go->IsDestroyed() || !go->activeInTree()) return false;
     // Handlers may add, remove or destroy components: take the list first, ask each if still there.
-    std::vector<Ref<Component>> takers;
+    // Handlers may also send notices of their own: each depth has a reused list.
+    static auto* pool = new ScratchLists<Ref<Component>>();
+    ScratchLists<Ref<Component>>::Lease takers(*pool);
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->ComponentAt(i);
         auto* r = dynamic_cast<PointerReceiver*>(c);
-        if (r && (r->pointerKinds() & KindBit(kind))) takers.emplace_back(c);
+        if (r && (r->pointerKinds() & KindBit(kind))) takers->emplace_back(c);
     }
     bool any = false;
-    for (auto& ref : takers) {
+    for (auto& ref : *takers) {
         Component* c = ref.get();
         if (!c || !ReceiverLive(c)) continue;
         auto* r = dynamic_cast<PointerReceiver*>(c);
@@ -179,24 +182,30 @@ bool EventSystem::InFront(const PointerHit& a, const PointerHit& b) {
 
 void EventSystem::RaycastAll(const PointerEvent& event, std::vector<PointerHit>& out) const {
     out.clear();
-    std::vector<PointerRaycaster*> live = PointerRaycaster::Live();
-    std::vector<std::pair<HitKey, std::size_t>> keys;
-    for (std::size_t i = 0; i < live.size(); ++i) {
+    // Raycasts run for every pointer every frame: the working lists are reused (one set per
+    // nesting depth, for a raycaster that raycasts from inside its cast).
+    static auto* casters = new ScratchLists<PointerRaycaster*>();
+    static auto* keyLists = new ScratchLists<std::pair<HitKey, std::size_t>>();
+    static auto* hitLists = new ScratchLists<PointerHit>();
+    ScratchLists<PointerRaycaster*>::Lease live(*casters);
+    ScratchLists<std::pair<HitKey, std::size_t>>::Lease keys(*keyLists);
+    PointerRaycaster::Live(*live);
+    for (std::size_t i = 0; i < live->size(); ++i) {
         std::size_t before = out.size();
-        live[i]->Cast(event, out);
+        (*live)[i]->Cast(event, out);
         if (out.size() == before) continue;
-        CasterKey ck = CasterKeyOf(live[i], static_cast<int>(i));
-        for (std::size_t j = before; j < out.size(); ++j) keys.emplace_back(KeyOf(out[j], ck), j);
+        CasterKey ck = CasterKeyOf((*live)[i], static_cast<int>(i));
+        for (std::size_t j = before; j < out.size(); ++j) keys->emplace_back(KeyOf(out[j], ck), j);
     }
     if (out.size() < 2) return;
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+    std::sort(keys->begin(), keys->end(), [](const auto& a, const auto& b) {
         if (a.first.tie() != b.first.tie()) return a.first.tie() < b.first.tie();
         return a.second < b.second;
     });
-    std::vector<PointerHit> sorted;
-    sorted.reserve(out.size());
-    for (auto& k : keys) sorted.push_back(std::move(out[k.second]));
-    out = std::move(sorted);
+    ScratchLists<PointerHit>::Lease sorted(*hitLists);
+    for (auto& k : *keys) sorted->push_back(std::move(out[k.second]));
+    // The caller's list takes the sorted hits; its old storage goes back to the pool.
+    out.swap(*sorted);
 }
 
 std::vector<PointerHit> EventSystem::RaycastAll(const PointerEvent& event) const {
@@ -206,8 +215,10 @@ std::vector<PointerHit> EventSystem::RaycastAll(const PointerEvent& event) const
 }
 
 PointerInput* EventSystem::inputModule() const {
-    for (PointerInput* m : GetComponents<PointerInput>())
-        if (m->isLive()) return m;
+    const SceneObject* go = sceneObject();
+    if (!go) return nullptr;
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i)
+        if (auto* m = dynamic_cast<PointerInput*>(go->ComponentAt(i)); m && m->isLive()) return m;
     return nullptr;
 }
 

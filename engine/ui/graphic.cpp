@@ -106,7 +106,7 @@ void Graphic::BuildMesh(MeshBuilder& mb) {
 void Graphic::Rebuild() {
     dirty_ = false;
     ++rebuilds_;
-    MeshBuilder mb;
+    MeshBuilder mb(std::move(spare_));
     BuildMesh(mb);
     SceneObject* go = sceneObject();
     if (go) {
@@ -128,9 +128,11 @@ void Graphic::Rebuild() {
             Log::Error(Format("UI graphic '{0}': its rectangle is not finite; nothing is drawn", name()));
         }
         mesh_ = {};
+        spare_ = mb.Take();
         return;
     }
     logged_bad_mesh_ = false;
+    spare_ = std::move(mesh_);
     mesh_ = mb.Take();
 }
 

@@ -13,6 +13,7 @@
 // inheritedAlpha(), tests stencils against stencilDepth() and clips to ClipRegion().
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -46,6 +47,10 @@ struct UiMesh {
 // so effects that work per glyph find glyph q at vertices 4q .. 4q + 3.
 class MeshBuilder {
 public:
+    MeshBuilder() = default;
+    // Starts empty in the storage of an old mesh, keeping its capacity.
+    explicit MeshBuilder(UiMesh storage) : mesh_(std::move(storage)) { Clear(); }
+
     void Clear() {
         mesh_.vertices.clear();
         mesh_.indices.clear();
@@ -149,6 +154,8 @@ private:
     bool logged_bad_mesh_ = false;
     std::uint64_t rebuilds_ = 0;
     UiMesh mesh_;
+    // The mesh before the last rebuild, its storage reused by the next one.
+    UiMesh spare_;
 };
 
 // A plain coloured rectangle (also what a mask without a picture uses).

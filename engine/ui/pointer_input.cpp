@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/input/input.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/runtime/time.h"
 #include "engine/ui/event_system.h"
 
@@ -68,14 +68,18 @@ void PointerInput::Process(EventSystem& system) {
     } else {
         ReadEngineInput(samples_);
     }
-    std::set<int> seen;
+    // Ids seen this frame, in a reused list: a frame has a handful of pointers.
+    std::vector<int>& seen = seen_;
+    seen.clear();
+    auto wasSeen = [&seen](int id) { return std::find(seen.begin(), seen.end(), id) != seen.end(); };
     for (const PointerSample& s : samples_) {
-        if (!seen.insert(s.id).second) continue;  // one sample per pointer and frame
+        if (wasSeen(s.id)) continue;  // one sample per pointer and frame
+        seen.push_back(s.id);
         Step(system, s);
     }
     // Fingers the source no longer reports went away without a release.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        if (it->second.finger && !seen.count(it->first)) {
+        if (it->second.finger && !wasSeen(it->first)) {
             Pointer p = std::move(it->second);
             it = pointers_.erase(it);
             Release(p, Ref<SceneObject>(), false);
@@ -91,8 +95,30 @@ void PointerInput::Process(EventSystem& system) {
     }
 }
 
+std::pair<std::map<int, PointerInput::Pointer>::iterator, bool> PointerInput::Find(int id) {
+    if (auto it = pointers_.find(id); it != pointers_.end()) return {it, false};
+    if (spare_fingers_.empty()) return pointers_.try_emplace(id);
+    auto node = std::move(spare_fingers_.back());
+    spare_fingers_.pop_back();
+    node.key() = id;
+    return {pointers_.insert(std::move(node)).position, true};
+}
+
+void PointerInput::Forget(int id) {
+    auto node = pointers_.extract(id);
+    if (node.empty()) return;
+    if (spare_fingers_.size() >= kSpareFingers) return;
+    // A fresh record in the old node, with the old hover list's storage: the next finger
+    // allocates nothing.
+    std::vector<Ref<SceneObject>> hovered = std::move(node.mapped().event.hovered);
+    hovered.clear();
+    node.mapped() = Pointer{};
+    node.mapped().event.hovered = std::move(hovered);
+    spare_fingers_.push_back(std::move(node));
+}
+
 void PointerInput::Step(EventSystem& system, const PointerSample& s) {
-    auto [it, fresh] = pointers_.try_emplace(s.id);
+    auto [it, fresh] = Find(s.id);
     Pointer* p = &it->second;
     PointerEvent& e = p->event;
     p->finger = s.finger;
@@ -121,7 +147,7 @@ void PointerInput::Step(EventSystem& system, const PointerSample& s) {
     }
     if (s.finger && s.released) {
         Hover(e, nullptr);
-        pointers_.erase(s.id);
+        Forget(s.id);
     }
 }
 
@@ -213,29 +239,33 @@ void PointerInput::Release(Pointer& p, const Ref<SceneObject>& target, bool allo
 
 void PointerInput::Hover(PointerEvent& e, SceneObject* target) {
     if (target && target == e.enteredObject.get() && !e.hovered.empty()) return;
-    std::vector<Ref<SceneObject>> chain;
+    // A finger dragged over a list changes target often: the lists are reused, one set per
+    // nesting depth (enter and exit handlers may run pointer work of their own).
+    static auto* pool = new ScratchLists<Ref<SceneObject>>();
+    ScratchLists<Ref<SceneObject>>::Lease chain(*pool);
+    ScratchLists<Ref<SceneObject>>::Lease left(*pool);
+    ScratchLists<Ref<SceneObject>>::Lease before(*pool);
     if (target && !target->IsDestroyed())
-        for (Transform* t = target->transform(); t; t = t->parent()) chain.emplace_back(t->sceneObject());
+        for (Transform* t = target->transform(); t; t = t->parent()) chain->emplace_back(t->sceneObject());
     auto inChain = [&](const SceneObject* go) {
-        for (auto& c : chain)
+        for (auto& c : *chain)
             if (c.get() == go) return true;
         return false;
     };
     // Exits innermost first, for everything the pointer left.
-    std::vector<Ref<SceneObject>> left;
     for (auto& h : e.hovered)
-        if (h && !inChain(h.get())) left.push_back(h);
-    std::vector<Ref<SceneObject>> before = e.hovered;
-    e.hovered = chain;
+        if (h && !inChain(h.get())) left->push_back(h);
+    before->assign(e.hovered.begin(), e.hovered.end());
+    e.hovered.assign(chain->begin(), chain->end());
     e.enteredObject = Ref<SceneObject>(target);
-    for (auto& h : left) {
+    for (auto& h : *left) {
         e.used = false;
         Execute(h.get(), PointerKind::Exit, e);
     }
     // Enters innermost first, for everything newly under the pointer.
-    for (auto& c : chain) {
+    for (auto& c : *chain) {
         bool had = false;
-        for (auto& b : before)
+        for (auto& b : *before)
             if (b && b.get() == c.get()) had = true;
         if (had || !c) continue;
         e.used = false;

@@ -23,6 +23,7 @@
 // release is released without Click. Main thread only.
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -84,12 +85,19 @@ private:
     void Release(Pointer& p, const Ref<SceneObject>& target, bool allowClick);
     void Drag(EventSystem& system, Pointer& p);
     void Hover(PointerEvent& e, SceneObject* target);
+    // The record of a pointer, made (from a spare record when there is one) when new; true then.
+    std::pair<std::map<int, Pointer>::iterator, bool> Find(int id);
+    // Drops a released finger's record, keeping it as a spare for the next finger.
+    void Forget(int id);
+    static constexpr std::size_t kSpareFingers = 4;
 
     float multi_click_window_ = 0.3f;
     PointerFeed feed_;
     std::map<int, Pointer> pointers_;
     std::vector<PointerSample> samples_;
     std::vector<PointerHit> hits_;
+    std::vector<int> seen_;
+    std::vector<std::map<int, Pointer>::node_type> spare_fingers_;
     bool processing_ = false;
     bool release_pending_ = false;
 };

@@ -57,13 +57,18 @@ void PointerRaycaster::OnDeactivated() {
 }
 
 std::vector<PointerRaycaster*> PointerRaycaster::Live() {
+    std::vector<PointerRaycaster*> out;
+    Live(out);
+    return out;
+}
+
+void PointerRaycaster::Live(std::vector<PointerRaycaster*>& out) {
+    out.clear();
     auto& list = Registry();
     std::erase_if(list, [](const Ref<PointerRaycaster>& r) { return !r; });
-    std::vector<PointerRaycaster*> out;
     out.reserve(list.size());
     for (auto& r : list)
         if (r->isLive()) out.push_back(r.get());
-    return out;
 }
 
 // ---- helpers
@@ -108,8 +113,11 @@ bool GraphicUnderPoint(const Graphic* g, Vector2 screen, Camera* cam, bool ignor
 // ---- CanvasRaycaster
 
 Canvas* CanvasRaycaster::canvas() const {
-    for (Canvas* c : GetComponents<Canvas>())
-        if (c->isLive()) return c;
+    // Asked several times per pointer and frame: no list.
+    const SceneObject* go = sceneObject();
+    if (!go) return nullptr;
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i)
+        if (auto* c = dynamic_cast<Canvas*>(go->ComponentAt(i)); c && c->isLive()) return c;
     return nullptr;
 }
 
@@ -167,6 +175,12 @@ bool BlocksAfter(const Transform* t, bool parentBlocks) {
 
 bool InRect(Rect r, Vector3 p) { return p.x >= r.left() && p.x <= r.right() && p.y >= r.bottom() && p.y <= r.top(); }
 
+struct CastScratch {
+    std::vector<StencilRect> stencils;
+    std::vector<WalkFrame> stack;
+    std::vector<Graphic*> graphics;
+};
+
 }  // namespace
 
 void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& out) {
@@ -183,14 +197,21 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
     const Ray ray = PointerRay(cam, event.position);
     const Transform* top = go->transform();
 
-    // The state above the canvas, gathered once.
-    std::vector<StencilRect> stencils;
+    // The walk's lists are reused: a cast runs for every pointer every frame, and no hook runs
+    // inside one.
+    static auto* scratch = new CastScratch();
+    std::vector<StencilRect>& stencils = scratch->stencils;
+    std::vector<WalkFrame>& stack = scratch->stack;
+    stencils.clear();
+    stack.clear();
+
+    // The state above the canvas, gathered once; each stencil mask above chains to the one met
+    // before it.
     WalkFrame first{top, top->localToWorld(), true, false, {}, -1, own};
     {
-        std::vector<Rect> above;
         for (const Transform* p = top->parent(); p; p = p->parent()) {
-            for (RectMask* m : p->GetComponents<RectMask>()) {
-                if (!m->isLive()) continue;
+            EachOn<RectMask>(p, [&](RectMask* m) {
+                if (!m->isLive()) return;
                 Rect r = m->worldRect();
                 if (!first.clipped) {
                     first.clip = r;
@@ -198,26 +219,26 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
                 } else {
                     first.clip = Rect::Intersection(first.clip, r);
                 }
-            }
-            for (Mask* m : p->GetComponents<Mask>())
-                if (m->masking()) above.push_back(m->graphic()->worldRect());
+            });
+            EachOn<Mask>(p, [&](Mask* m) {
+                if (m->masking()) stencils.push_back({m->graphic()->worldRect(), 0});
+            });
         }
-        for (const Rect& r : above) stencils.push_back({r, static_cast<int>(stencils.size()) - 1});
+        for (std::size_t i = 0; i < stencils.size(); ++i) stencils[i].parent = static_cast<int>(i) - 1;
         first.mask = static_cast<int>(stencils.size()) - 1;
         first.blocks = CanvasGroup::BlocksRaycastsAt(top);
     }
 
     int depth = 0;
     int index = 0;
-    std::vector<Graphic*> graphics_scratch;
-    std::vector<WalkFrame> stack{first};
+    stack.push_back(first);
     while (!stack.empty()) {
         WalkFrame f = stack.back();
         stack.pop_back();
         const Transform* t = f.t;
         if (!t->sceneObject()->activeInTree()) continue;
         bool skip = false;
-        std::vector<Graphic*>& graphics = graphics_scratch;
+        std::vector<Graphic*>& graphics = scratch->graphics;
         graphics.clear();
         Canvas* nested = nullptr;
         bool ownCaster = false;
@@ -279,8 +300,8 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
         if (kids.empty()) continue;
         // What this object adds for its children: its rect masks and stencil masks.
         WalkFrame child = f;
-        if (hasClip) for (RectMask* m : t->GetComponents<RectMask>()) {
-            if (!m->isLive()) continue;
+        if (hasClip) EachOn<RectMask>(t, [&](RectMask* m) {
+            if (!m->isLive()) return;
             Rect r = m->worldRect();
             if (!child.clipped) {
                 child.clip = r;
@@ -288,12 +309,13 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
             } else {
                 child.clip = Rect::Intersection(child.clip, r);
             }
-        }
-        if (hasMask) for (Mask* m : t->GetComponents<Mask>())
+        });
+        if (hasMask) EachOn<Mask>(t, [&](Mask* m) {
             if (m->masking()) {
                 stencils.push_back({m->graphic()->worldRect(), child.mask});
                 child.mask = static_cast<int>(stencils.size()) - 1;
             }
+        });
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             child.t = *it;
             child.world = f.world * Matrix4x4::Compose((*it)->localPosition(), (*it)->localRotation(),
@@ -306,8 +328,10 @@ void CanvasRaycaster::Cast(const PointerEvent& event, std::vector<PointerHit>& o
 // ---- PhysicsRaycaster
 
 Camera* PhysicsRaycaster::eventCamera() const {
-    for (Camera* c : GetComponents<Camera>())
-        if (c->isLive()) return c;
+    const SceneObject* go = sceneObject();
+    if (!go) return nullptr;
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i)
+        if (auto* c = dynamic_cast<Camera*>(go->ComponentAt(i)); c && c->isLive()) return c;
     return nullptr;
 }
 

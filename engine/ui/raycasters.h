@@ -40,6 +40,8 @@ public:
 
     // Every live raycaster in activation order.
     static std::vector<PointerRaycaster*> Live();
+    // The same into a list the caller reuses (cleared first).
+    static void Live(std::vector<PointerRaycaster*>& out);
 
 protected:
     PointerRaycaster() = default;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/object/scratch_lists.h"
 #include "engine/runtime/player.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -18,13 +17,19 @@ namespace engine::ui {
 namespace {
 
 struct State {
+    // Queued roots; each root carries its own queued mark (a destroyed root's handle reads null).
     std::vector<Ref<RectTransform>> layout;
-    // Queued roots by address, with a handle so that a destroyed root's address can be reused.
-    std::unordered_map<const RectTransform*, Ref<RectTransform>> layout_marked;
     std::vector<Ref<Graphic>> graphics;
+    // The lists a pass works through, swapped with the queues so that both keep their capacity.
+    std::vector<Ref<RectTransform>> layout_running;
+    std::vector<RectTransform*> roots;
+    std::vector<Ref<Graphic>> graphics_running;
+    // Numbers RunLayout calls: a root laid out in the current call carries it.
+    std::uint64_t layout_pass = 0;
     RebuildCounts counts;
     bool logged_this_pass = false;
     bool in_layout = false;
+    bool in_graphics = false;
 };
 
 State& S() {
@@ -57,6 +62,12 @@ int Depth(const Transform* t) {
     return d;
 }
 
+// The children of an element, copied: layout steps may change the child list.
+ScratchLists<Transform*>& ChildLists() {
+    static auto* pool = new ScratchLists<Transform*>();
+    return *pool;
+}
+
 template <class F>
 void ForLive(SceneObject* go, F&& f) {
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
@@ -72,8 +83,9 @@ void Gather(RectTransform* rt, int axis, std::uint64_t& visited) {
     if (!go || !go->activeInTree()) return;
     ++visited;
     if (HasLiveGroup(go)) {
-        std::vector<Transform*> kids = rt->children();
-        for (Transform* k : kids)
+        ScratchLists<Transform*>::Lease kids(ChildLists());
+        kids->assign(rt->children().begin(), rt->children().end());
+        for (Transform* k : *kids)
             if (auto* rk = dynamic_cast<RectTransform*>(k)) Gather(rk, axis, visited);
     }
     ForLive(go, [&](UiComponent* c) {
@@ -102,8 +114,9 @@ void Apply(RectTransform* rt, int axis) {
         }
     });
     if (!any) return;
-    std::vector<Transform*> kids = rt->children();
-    for (Transform* k : kids)
+    ScratchLists<Transform*>::Lease kids(ChildLists());
+    kids->assign(rt->children().begin(), rt->children().end());
+    for (Transform* k : *kids)
         if (auto* rk = dynamic_cast<RectTransform*>(k)) Apply(rk, axis);
 }
 
@@ -118,11 +131,9 @@ void Rebuilds::MarkLayout(RectTransform* element) {
         root = rp;
     }
     if (!HasLayoutPart(root->sceneObject())) return;
-    State& s = S();
-    auto it = s.layout_marked.find(root);
-    if (it != s.layout_marked.end() && it->second.get() == root) return;
-    s.layout_marked[root] = Ref<RectTransform>(root);
-    s.layout.emplace_back(root);
+    if (root->layout_queued_) return;
+    root->layout_queued_ = true;
+    S().layout.emplace_back(root);
 }
 
 void Rebuilds::MarkGraphic(Graphic* graphic) {
@@ -140,21 +151,26 @@ void Rebuilds::RunLayout() {
     if (s.in_layout) return;
     s.in_layout = true;
     s.logged_this_pass = false;
-    std::unordered_set<const RectTransform*> done;
+    const std::uint64_t pass = ++s.layout_pass;
+    auto done = [pass](const RectTransform* rt) { return rt->layout_pass_ == pass; };
     // Passes may mark further roots (a fitter whose element a group resized); those run in a
     // following round, each root at most once per frame.
     for (int round = 0; round < 8 && !s.layout.empty(); ++round) {
-        std::vector<Ref<RectTransform>> queue = std::move(s.layout);
-        s.layout.clear();
-        s.layout_marked.clear();
-        std::vector<RectTransform*> roots;
+        std::vector<Ref<RectTransform>>& queue = s.layout_running;
+        queue.swap(s.layout);
+        std::vector<RectTransform*>& roots = s.roots;
+        roots.clear();
         for (auto& r : queue)
-            if (RectTransform* rt = r.get(); rt && !done.count(rt)) roots.push_back(rt);
+            if (RectTransform* rt = r.get()) {
+                rt->layout_queued_ = false;
+                if (!done(rt)) roots.push_back(rt);
+            }
+        queue.clear();
         std::stable_sort(roots.begin(), roots.end(),
                          [](const RectTransform* a, const RectTransform* b) { return Depth(a) < Depth(b); });
         for (RectTransform* rt : roots) {
-            if (rt->IsDestroyed() || done.count(rt)) continue;
-            done.insert(rt);
+            if (rt->IsDestroyed() || done(rt)) continue;
+            rt->layout_pass_ = pass;
             ++s.counts.layoutRoots;
             Ref<RectTransform> keep(rt);
             Gather(rt, 0, s.counts.layoutElements);
@@ -169,9 +185,21 @@ void Rebuilds::RunLayout() {
 
 void Rebuilds::RunGraphics() {
     State& s = S();
-    std::vector<Ref<Graphic>> queue = std::move(s.graphics);
-    s.graphics.clear();
-    for (auto& r : queue) {
+    // A rebuild that runs the phase again (a mesh effect stepping a frame by hand) works on a
+    // list of its own.
+    std::vector<Ref<Graphic>> nested;
+    struct Running {
+        State& s;
+        std::vector<Ref<Graphic>>& queue;
+        bool outer;
+        ~Running() {
+            queue.clear();
+            if (outer) s.in_graphics = false;
+        }
+    } running{s, s.in_graphics ? nested : s.graphics_running, !s.in_graphics};
+    s.in_graphics = true;
+    running.queue.swap(s.graphics);
+    for (auto& r : running.queue) {
         Graphic* g = r.get();
         if (!g) continue;
         g->queued_ = false;

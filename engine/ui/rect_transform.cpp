@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/object/scratch_lists.h"
 #include "engine/ui/rebuild.h"
 #include "engine/ui/ui_component.h"
 
@@ -170,9 +171,12 @@ void RectTransform::SizeMaybeChanged() {
     bool resized = now.width != last_rect_.width || now.height != last_rect_.height;
     last_rect_ = now;
     if (resized) ForEachUi(sceneObject(), &ui::UiComponent::OnRectResized);
-    // Children measure from this rectangle, which moved or changed size.
-    std::vector<Transform*> kids = children();
-    for (Transform* c : kids)
+    // Children measure from this rectangle, which moved or changed size. Their notices may
+    // change the child list: the walk goes over a copy, one reused list per nesting depth.
+    static auto* pool = new ScratchLists<Transform*>();
+    ScratchLists<Transform*>::Lease kids(*pool);
+    kids->assign(children().begin(), children().end());
+    for (Transform* c : *kids)
         if (auto* rc = dynamic_cast<RectTransform*>(c)) rc->Place();
 }
 

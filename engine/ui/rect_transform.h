@@ -31,6 +31,10 @@
 
 namespace engine {
 
+namespace ui {
+class Rebuilds;
+}
+
 enum class Axis { Horizontal = 0, Vertical = 1 };
 enum class RectEdge { Left = 0, Right = 1, Bottom = 2, Top = 3 };
 
@@ -132,6 +136,11 @@ private:
     bool reparenting_ = false;  // between the two parent-change notices
     std::uint32_t driven_ = 0;
     Ref<const Object> driven_by_;
+    // The layout queue's marks, kept on the element so that queueing allocates nothing: waiting
+    // in the queue, and the layout pass that last laid it out.
+    friend class ui::Rebuilds;
+    bool layout_queued_ = false;
+    std::uint64_t layout_pass_ = 0;
 };
 
 }  // namespace engine

@@ -6,10 +6,15 @@
 // The search expands, among the open cells, the one with the smallest fn (gn = steps from the
 // start, fn = gn + the cost of the last step, 10 straight or 14 diagonal), the earliest opened
 // among equals; a cell reached again takes the new node only for a strictly smaller fn and keeps
-// its opening place. That selection is done with one bucket of opening places per fn value,
-// each kept in place order (new places come last, so an insertion is nearly always an append),
-// whose stale entries are skipped, over flat per-cell arrays and a closed bitset, so a search
-// costs about as much as a flood of the cells it reaches.
+// its opening place. That selection is done with one bucket of opening places per fn value;
+// stale entries (a node since replaced or closed) are skipped when taken. Fresh cells come last
+// in place order, so they are appended; the older places of replaced nodes (about one in four
+// offers) go to a small min-heap beside the bucket, and a bucket yields the smaller head of the
+// two. The cells live in a grid with a blocked border one cell wide, one byte of state each
+// (blocked or closed, free, open, not held by the map), so a neighbour costs one byte read at a
+// fixed offset with no bounds test. The states of a row are made from `maze` when a search
+// first comes near the row, so the map may change between requests and a short search reads
+// only the rows it nears.
 //
 // Path shortening: every anchor is emitted once, in order, then the target. The first cell is
 // the first anchor. For each later cell, a line check from the anchor that passes skips the
@@ -84,35 +89,49 @@ public:
     int ReachableVal = 0;
 
 private:
-    struct CellState {
-        std::uint32_t stamp = 0;  // == stamp_: opened in this search
-        int place = 0;            // opening place (NodeList index)
-        int fn = 0;
-        int gn = 0;
-        int parent = 0;  // parent cell; kFromStart: the start node
+    // The search grid: kSize rows and columns with a blocked border of one cell round them.
+    static constexpr int kWide = kSize + 2;
+    static constexpr int kPadded = kWide * kWide;
+    enum Cell : std::uint8_t { kBlocked = 0, kFree = 1, kOpen = 2, kNotHeld = 3 };
+    // Per padded cell while open or closed: fn and the step (0..7) that reached it, packed, and
+    // its opening place.
+    struct Node {
+        std::uint32_t fnStep;
+        int place;
     };
-    static constexpr int kFromStart = -1;
-
-    void BeginSearch();
-    bool Closed(int cell) const { return (closed_[static_cast<std::size_t>(cell) >> 6] >> (cell & 63)) & 1u; }
-    void Close(int cell) { closed_[static_cast<std::size_t>(cell) >> 6] |= std::uint64_t{1} << (cell & 63); }
-    void Expand(std::int64_t x, std::int64_t y, int gn, int self, bool allowDiagonal);
-    void Offer(int cell, int gn, int fn, int parent);
-    void Queue(int fn, int place);
-
-    // Opening places of one fn value, ascending from `head`.
+    // Opening places of one fn value: `places` ascending from `head` (fresh cells), `late` a
+    // min-heap of the older places of replaced nodes.
     struct Bucket {
         std::vector<int> places;
         std::size_t head = 0;
+        std::vector<int> late;
+        bool Empty() const { return head == places.size() && late.empty(); }
+        int Take();
+        void Reset();
     };
 
-    std::vector<CellState> cells_;
-    std::vector<std::uint64_t> closed_;
-    std::vector<int> placeCell_;
-    std::vector<Bucket> buckets_;  // by fn
-    std::size_t lowest_ = 0;       // no bucket below holds an entry
-    std::size_t highest_ = 0;      // buckets used in this search: [0, highest_)
+    void BeginSearch();
+    // Makes the states of a padded row this search's (from `maze`) unless they are already.
+    void Ready(int row) {
+        if (rowStamp_[static_cast<std::size_t>(row)] != stamp_) BuildRow(row);
+    }
+    void BuildRow(int row);
+    void ExpandStart(Point start, bool allowDiagonal);
+    template <bool Diagonal>
+    void Expand(int cell, int gn);
+    void Visit(int cell, Bucket& bucket, std::uint32_t fn, unsigned step);
+    // Makes the buckets up to fn exist and widens the range taken from to [fnLow, fnHigh].
+    void Reach(std::uint32_t fnLow, std::uint32_t fnHigh);
+    [[noreturn]] void NotHeld(int cell) const;
+
+    std::vector<std::uint8_t> state_;  // Cell per padded cell
+    std::vector<Node> nodes_;          // by padded cell
+    std::vector<int> placeCell_;       // opening place -> padded cell
+    std::vector<std::uint32_t> rowStamp_;  // == stamp_: the padded row's states are this search's
     std::uint32_t stamp_ = 0;
+    std::vector<Bucket> buckets_;      // by fn
+    std::size_t lowest_ = 0;           // no bucket below holds an entry
+    std::size_t highest_ = 0;          // buckets used in this search: [0, highest_)
     int nextPlace_ = 0;
 };
 

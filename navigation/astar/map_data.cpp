@@ -73,8 +73,7 @@ std::string MapData::Serialized(const std::string& /*mapID*/) const {
 }
 
 MapData& MapData::DeSerialized(std::string_view data) {
-    values.clear();
-    ReadMapValues(data, MapTextOrder::LineBreaksBeforeBrace, values, [](std::size_t index, std::string_view piece) {
+    ReplaceMapValues(data, MapTextOrder::LineBreaksBeforeBrace, values, [](std::size_t index, std::string_view piece) {
         engine::Log::Info("i = " + std::to_string(index) + ", valu = " + std::string(piece));
     });
     return *this;

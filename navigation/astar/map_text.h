@@ -5,7 +5,8 @@
 // fixed order (the two readers use different orders, which matters for a "\r" that a "}"
 // separates from its "\n"), split what is left at "," and keep each piece that is a 32-bit
 // decimal integer. The reader below gives the same pieces as doing those removals one after the
-// other, in one pass over the text and without copying it.
+// other, in one pass over the text and without copying it; the runs of one-digit values that
+// make up nearly all of a map are taken sixteen bytes at a time.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -32,6 +33,11 @@ std::optional<int> ParseMapValue(std::string_view piece);
 using OtherPiece = std::function<void(std::size_t index, std::string_view piece)>;
 void ReadMapValues(std::string_view text, MapTextOrder order, std::vector<int>& values,
                    const OtherPiece& onOther);
+// The same into an emptied `values`, reusing its elements' storage: the list's contents while
+// the callback runs are not to be relied on; when the callback throws, the list holds the values
+// read before.
+void ReplaceMapValues(std::string_view text, MapTextOrder order, std::vector<int>& values,
+                      const OtherPiece& onOther);
 
 // A float as the log lines show it: the shortest text that reads back as the same 32-bit float
 // ("6", "6.5", "0.70710677", "1e-05"), without locale.

@@ -7,6 +7,9 @@ class Env;
 
 namespace vorne {
 
-void RegisterWxApiButton(script::Env& env);  // Native.WxApiButton
+void RegisterWxApiButton(script::Env& env);      // Native.WxApiButton
+void RegisterWebGLWXSDKAgent(script::Env& env);  // Native.WebGLWXSDKAgent
+void RegisterWXInputModule(script::Env& env);    // Native.WXInputModule
+void RegisterWXJSUtils(script::Env& env);        // Native.WXJSUtils
 
 }  // namespace vorne

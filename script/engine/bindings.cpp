@@ -177,6 +177,22 @@ void RegisterEngineTypes(Env& env) {
 
     RegisterEventSystem(env);
     RegisterPointerInput(env);
+
+    RegisterDeviceCameraTexture(env);
+    RegisterTextureImage(env);
+    RegisterAspectFitter(env);
+
+    RegisterMicrophone(env);
+
+    RegisterRigBrain(env);
+    RegisterVirtualCamera(env);
+    RegisterThirdPersonFollow(env);
+    RegisterTrackedDolly(env);
+    RegisterSmoothPath(env);
+    RegisterFramingTransposer(env);
+    RegisterComposer(env);
+    RegisterImpulses(env);
+    RegisterRigDirector(env);
 }
 
 }  // namespace script

@@ -167,4 +167,23 @@ void RegisterQtxSpriteAsset(Env& env);
 void RegisterEventSystem(Env& env);
 void RegisterPointerInput(Env& env);
 
+// engine/camera_device (camera_device_bindings.cpp), with the preview element's UI types
+void RegisterDeviceCameraTexture(Env& env);
+void RegisterTextureImage(Env& env);
+void RegisterAspectFitter(Env& env);
+
+// engine/audio (audio_bindings.cpp): the microphone
+void RegisterMicrophone(Env& env);
+
+// engine/rig (rig_bindings.cpp): brain, virtual cameras and stages, path, impulses, director
+void RegisterRigBrain(Env& env);
+void RegisterVirtualCamera(Env& env);
+void RegisterThirdPersonFollow(Env& env);
+void RegisterTrackedDolly(Env& env);
+void RegisterSmoothPath(Env& env);
+void RegisterFramingTransposer(Env& env);
+void RegisterComposer(Env& env);
+void RegisterImpulses(Env& env);
+void RegisterRigDirector(Env& env);
+
 }  // namespace script

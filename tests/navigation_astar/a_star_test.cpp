@@ -157,9 +157,37 @@ TEST_F(Search, CellsTheMapDoesNotHoldRaise) {
     grid.maze.assign(AStar::kCells, 1);
     EXPECT_THROW(grid.Execute(INT_MAX, INT_MIN, INT_MAX, INT_MIN, 0, true), engine::InvalidStateError);
     EXPECT_THROW(grid.Execute(0, 0, -1, 0, 0, true), engine::InvalidStateError);
+    // A start the map does not hold is not read itself, but its first neighbour expanded looks
+    // back at it.
+    grid.maze.assign(AStar::kCells - 1, 1);
+    EXPECT_THROW(grid.FindCells({599, 599}, {0, 0}, true), engine::InvalidStateError);
+    EXPECT_THROW(grid.Execute(599, 599, 0, 0, 0, false), engine::InvalidStateError);
+    grid.maze.assign(AStar::kCells, 1);
     // A start off the grid is never read; from beyond the corner nothing can be reached.
     EXPECT_EQ(grid.Execute(INT_MIN, INT_MAX, 5, 5, 0, true), std::nullopt);
     EXPECT_EQ(grid.Execute(-1, -1, 0, 0, 0, true), (std::vector<engine::Vector2>{{-1, -1}, {0, 0}}));
+}
+
+// The search keeps its per-cell states between requests: a map changed in place, cut short or
+// replaced since the last request is searched as it is now.
+TEST_F(Search, EachRequestSeesTheMapAsItIsNow) {
+    Fill(0);
+    for (int y = 0; y <= 20; ++y) Set(30, y, 1);
+    for (int y = 0; y <= 20; ++y) Set(32, y, 1);
+    Set(31, 10, 1);
+    Set(31, 20, 1);
+    EXPECT_EQ(grid.FindCells({30, 0}, {30, 20}, false)->size(), 21u);
+    Set(30, 12, 0);  // the straight way is cut: round by row 32
+    const auto round = grid.FindCells({30, 0}, {30, 20}, false);
+    ASSERT_TRUE(round.has_value());
+    EXPECT_EQ(round, vorne_test::SearchLiterally(grid, {30, 0}, {30, 20}, false));
+    EXPECT_EQ(round->size(), 25u);
+    Set(32, 15, -1);
+    EXPECT_EQ(grid.FindCells({30, 0}, {30, 20}, false), std::nullopt);
+    grid.maze.resize(31 * 600);  // rows 31 and up are no longer held
+    EXPECT_THROW(grid.FindCells({30, 0}, {30, 20}, false), engine::InvalidStateError);
+    Fill(1);
+    EXPECT_EQ(grid.FindCells({30, 0}, {30, 20}, false)->size(), 21u);
 }
 
 TEST(GridKey, IsRowTimesAThousandPlusColumn) {
@@ -219,6 +247,34 @@ TEST(SearchAgreement, HeapSearchFindsTheSamePathsAsTheNodeListScan) {
     EXPECT_GT(found, 100);
     EXPECT_GT(missing, 20);
     EXPECT_GT(raised, 5);
+}
+
+// Wider fields, where cells are reached again and again and the open cells of one fn value run
+// to the hundreds: the same paths as the node-list scan.
+TEST(SearchAgreement, WideFieldsGiveTheSamePathsAsTheNodeListScan) {
+    struct Case {
+        int size;
+        int wallPercent;
+        bool diagonal;
+        Point start, target;
+    };
+    const Case cases[] = {
+        {90, 0, true, {0, 0}, {89, 89}},    {90, 0, false, {45, 45}, {0, 89}},   {90, 12, true, {89, 0}, {3, 80}},
+        {90, 30, true, {10, 10}, {80, 85}}, {90, 30, false, {0, 0}, {89, 89}},   {70, 45, true, {35, 35}, {0, 0}},
+        {90, 20, true, {-1, 5}, {60, 70}},  {90, 8, true, {44, 44}, {700, 3}},  // the last one cannot end
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(static_cast<unsigned>(c.size * 100 + c.wallPercent));
+        AStar grid;
+        grid.maze.assign(AStar::kCells, 0);
+        for (int x = 0; x < c.size; ++x)
+            for (int y = 0; y < c.size; ++y)
+                grid.maze[static_cast<std::size_t>(x * 600 + y)] = static_cast<int>(rng() % 100) < c.wallPercent ? 0 : 1;
+        grid.maze[static_cast<std::size_t>(c.target.X * 600 + c.target.Y) % AStar::kCells] = 1;
+        const auto fast = grid.FindCells(c.start, c.target, c.diagonal);
+        EXPECT_EQ(fast, vorne_test::SearchLiterally(grid, c.start, c.target, c.diagonal))
+            << c.size << " " << c.wallPercent << " " << c.diagonal;
+    }
 }
 
 }  // namespace

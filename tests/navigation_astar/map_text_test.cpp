@@ -78,6 +78,73 @@ TEST(MapText, OnePassReadingMatchesTheRemovalsInBothOrders) {
     }
 }
 
+// A map is read sixteen bytes ("d," pairs) at a time where it can be: anything else at any
+// offset of such a run, and texts ending anywhere in one, read as the removals do.
+TEST(MapText, RunsOfOneDigitValuesBrokenAtAnyOffset) {
+    const auto pairs = [](int count, int seed) {
+        std::string out;
+        for (int i = 0; i < count; ++i) (out += static_cast<char>('0' + (i * 7 + seed) % 10)) += ',';
+        return out;
+    };
+    const char* breaks[] = {"\n", "\r\n", "}", "\r}\n", "return {", "x", "12,", "-1,", " ", "+3,", ",", "\r",
+                            "99999999999,", "7", ":,", "/,", "0;", "5\n,"};
+    for (const char* lead : {"", "return {\n", " "}) {
+        for (const char* b : breaks) {
+            for (int before = 0; before <= 17; ++before) {
+                ExpectSameAsLiteral(lead + pairs(before, 1) + b + pairs(19, 3));
+                ExpectSameAsLiteral(lead + pairs(before, 2) + b);
+            }
+        }
+        for (int count = 0; count <= 33; ++count) {
+            ExpectSameAsLiteral(lead + pairs(count, 4));
+            ExpectSameAsLiteral(lead + pairs(count, 5) + "8");
+            ExpectSameAsLiteral(lead + pairs(count, 6) + "\n}\n");
+        }
+    }
+}
+
+// Values are appended to what the list holds; a log callback that throws leaves exactly the
+// values read before the piece it was given.
+TEST(MapText, ValuesAreAppendedAndKeptWhenTheCallbackThrows) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::to_string(i % 10) + ",";
+    std::vector<int> values{42};
+    vorne::ReadMapValues(text, MapTextOrder::BraceBeforeLineBreaks, values, nullptr);
+    ASSERT_EQ(values.size(), 5001u);
+    EXPECT_EQ(values[0], 42);
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(values[5000], 9);
+
+    struct Stop {};
+    values.clear();
+    EXPECT_THROW(vorne::ReadMapValues(text + "bad," + text, MapTextOrder::LineBreaksBeforeBrace, values,
+                                      [](std::size_t, std::string_view) { throw Stop{}; }),
+                 Stop);
+    ASSERT_EQ(values.size(), 5000u);
+    EXPECT_EQ(values.back(), 9);
+}
+
+// Replacing reuses the list's storage: whatever it held before, longer or shorter than the new
+// values, none of it is left.
+TEST(MapText, ReplacingLeavesOnlyTheNewValues) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i % 10) + ",";
+    const std::vector<int> expected = vorne_test::ReadLiterally(text, MapTextOrder::BraceBeforeLineBreaks).values;
+    for (const std::size_t before : {0u, 1u, 2999u, 3000u, 3001u, 20000u}) {
+        std::vector<int> values(before, 77);
+        vorne::ReplaceMapValues(text, MapTextOrder::BraceBeforeLineBreaks, values, nullptr);
+        EXPECT_EQ(values, expected) << before;
+        vorne::ReplaceMapValues("4,x,5", MapTextOrder::LineBreaksBeforeBrace, values, nullptr);
+        EXPECT_THAT(values, ElementsAre(4, 5)) << before;
+    }
+    struct Stop {};
+    std::vector<int> values(10000, 77);
+    EXPECT_THROW(vorne::ReplaceMapValues(text + "bad," + text, MapTextOrder::BraceBeforeLineBreaks, values,
+                                         [](std::size_t, std::string_view) { throw Stop{}; }),
+                 Stop);
+    EXPECT_EQ(values, expected);
+}
+
 class MapLoading : public ::testing::Test {
 protected:
     MapLoading() { engine::Application::SetDataFolder(tmp.path().string()); }
@@ -117,6 +184,18 @@ TEST_F(MapLoading, WindowsLineBreaksAndABadPiece) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "index = 0, value = abc");
     EXPECT_EQ(lines[1].text, "index = 360000, value = ");
+}
+
+TEST_F(MapLoading, LoadingOverAnotherGridKeepsNothingOfIt) {
+    vorne::MapData data;
+    data.values.assign(vorne::AStar::kCells, 1);
+    WriteMap(2, data.Serialized("2"));
+    grid.maze.assign(vorne::AStar::kCells + 100, 5);
+    grid.InitMap(2);
+    EXPECT_EQ(grid.maze, data.values);
+    WriteMap(4, "return {\n3,0,\n}\n");
+    grid.InitMap(4);
+    EXPECT_THAT(grid.maze, ElementsAre(3, 0));
 }
 
 TEST_F(MapLoading, AMissingFileRaisesAndLeavesTheGridEmpty) {

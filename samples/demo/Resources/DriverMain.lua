@@ -47,3 +47,6 @@ end
 if Native.Launch.server ~= "" then
     require("NetDemo")
 end
+require("DemoCamera").Build()
+require("DemoCapture").Start()
+require("DemoMedia").Start()
