@@ -100,19 +100,6 @@ protected:
     }
     void ClearEvents() { host.RunChunk("events = {}", "clear"); }
 
-    // One finger: each call queues its event for the next frame and runs that frame.
-    void Begin(float x, float y, int finger = 0) {
-        frames.input().TouchBegan(finger, x, y);
-        Frame();
-    }
-    void Move(float x, float y, int finger = 0) {
-        frames.input().TouchMoved(finger, x, y);
-        Frame();
-    }
-    void End(float x, float y, int finger = 0) {
-        frames.input().TouchEnded(finger, x, y);
-        Frame();
-    }
 
     // The camera's pose as the brain wrote it.
     Vector3 CameraPosition() const { return camera->transform()->position(); }

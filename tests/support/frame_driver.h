@@ -59,6 +59,19 @@ protected:
     bool StepUntil(const std::function<bool()>& done, int maxFrames = kStepUntilFrames) {
         return frames.StepUntil(done, maxFrames);
     }
+    // One finger: each call queues its event for the next frame and runs that frame.
+    void Begin(float x, float y, int finger = 0) {
+        frames.input().TouchBegan(finger, x, y);
+        Frame();
+    }
+    void Move(float x, float y, int finger = 0) {
+        frames.input().TouchMoved(finger, x, y);
+        Frame();
+    }
+    void End(float x, float y, int finger = 0) {
+        frames.input().TouchEnded(finger, x, y);
+        Frame();
+    }
 
     FrameDriver frames;
 };

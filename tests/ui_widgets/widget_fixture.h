@@ -82,19 +82,6 @@ protected:
     }
     void ClearCalls() { env.RunChunk("calls = {}", "clear"); }
 
-    // Touch helpers: each queues one event for the next frame and runs that frame.
-    void Begin(float x, float y, int finger = 0) {
-        frames.input().TouchBegan(finger, x, y);
-        Frame();
-    }
-    void Move(float x, float y, int finger = 0) {
-        frames.input().TouchMoved(finger, x, y);
-        Frame();
-    }
-    void End(float x, float y, int finger = 0) {
-        frames.input().TouchEnded(finger, x, y);
-        Frame();
-    }
     void Tap(float x, float y) {
         Begin(x, y);
         End(x, y);

@@ -14,11 +14,7 @@ namespace engine::fakes {
 
 namespace {
 
-struct Answer {
-    std::string method;
-    std::string text;
-    int framesLeft = 0;
-};
+using Answer = DueAnswer;
 
 struct PluginState {
     std::mutex mutex;
