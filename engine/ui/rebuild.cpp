@@ -150,6 +150,14 @@ void Rebuilds::RunLayout() {
     State& s = S();
     if (s.in_layout) return;
     s.in_layout = true;
+    // A layout step that throws ends this pass; the next frame lays out again.
+    struct Running {
+        State& s;
+        ~Running() {
+            s.layout_running.clear();
+            s.in_layout = false;
+        }
+    } running{s};
     s.logged_this_pass = false;
     const std::uint64_t pass = ++s.layout_pass;
     auto done = [pass](const RectTransform* rt) { return rt->layout_pass_ == pass; };
@@ -180,7 +188,6 @@ void Rebuilds::RunLayout() {
         }
     }
     // Marks made in the last allowed round (or for roots already laid out) wait for the next frame.
-    s.in_layout = false;
 }
 
 void Rebuilds::RunGraphics() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,34 @@ TEST(Layout, HugeFiguresAreCutSoSumsStayFinite) {
     for (ColorRect* g : pictures)
         for (const Vertex& v : g->mesh().vertices) EXPECT_TRUE(std::isfinite(v.position.x));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "UI layout"));
+}
+
+// A fitter that throws the first time it applies, as a faulty component of a screen might.
+class ThrowingFitter : public Cloneable<ThrowingFitter, UiComponent>, public LayoutDriver {
+public:
+    int throwsLeft = 1;
+    void ApplyHorizontal() override {
+        if (throwsLeft-- > 0) throw std::runtime_error("fitter failed");
+    }
+    void ApplyVertical() override {}
+    bool drivesChildren() const override { return false; }
+    LayoutDriver* layoutDriver() override { return this; }
+};
+
+// One layout step that throws is logged with its frame; the layout of later frames still runs.
+TEST(Layout, AThrowingStepDoesNotStopLaterLayouts) {
+    vorne_test::FrameDriver frames;
+    LogCapture log;
+    SceneObject* bad = CreateElement("bad");
+    bad->AddComponent<ThrowingFitter>();
+    Rebuilds::MarkLayout(Rt(bad));
+    frames.Step();
+    EXPECT_TRUE(log.Contains("fitter failed"));
+
+    Panel p = MakePanel({40, 60});
+    p.go->AddComponent<RowLayout>()->set_expandChildWidth(false);
+    frames.Step();
+    EXPECT_FLOAT_EQ(FromTopLeft(p, p.kids[1]).x, 40.0f);
 }
 
 }  // namespace
