@@ -46,14 +46,26 @@ void MeshBuilder::SetVertex(int i, const Vertex& v) {
 
 std::vector<Vertex> MeshBuilder::ToTriangleList() const {
     std::vector<Vertex> out;
-    out.reserve(mesh_.indices.size());
-    for (int i : mesh_.indices) out.push_back(mesh_.vertices[static_cast<std::size_t>(i)]);
+    CopyTriangleList(out);
     return out;
+}
+
+void MeshBuilder::CopyTriangleList(std::vector<Vertex>& out) const {
+    out.clear();
+    out.reserve(mesh_.indices.size());
+    for (int i : mesh_.indices)
+        if (i >= 0 && static_cast<std::size_t>(i) < mesh_.vertices.size()) out.push_back(mesh_.vertices[static_cast<std::size_t>(i)]);
 }
 
 void MeshBuilder::FromTriangleList(std::vector<Vertex> list) {
     list.resize(list.size() / 3 * 3);
     mesh_.vertices = std::move(list);
+    mesh_.indices.resize(mesh_.vertices.size());
+    for (std::size_t i = 0; i < mesh_.indices.size(); ++i) mesh_.indices[i] = static_cast<int>(i);
+}
+
+void MeshBuilder::SetTriangleList(const std::vector<Vertex>& list) {
+    mesh_.vertices.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() / 3 * 3));
     mesh_.indices.resize(mesh_.vertices.size());
     for (std::size_t i = 0; i < mesh_.indices.size(); ++i) mesh_.indices[i] = static_cast<int>(i);
 }

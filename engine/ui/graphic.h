@@ -76,6 +76,10 @@ public:
     std::vector<Vertex> ToTriangleList() const;
     // Replaces the mesh by a triangle list (indices 0, 1, 2, ...).
     void FromTriangleList(std::vector<Vertex> list);
+    // The same two with lists the caller keeps, so that a rebuild allocates nothing once they
+    // have grown (mesh effects). Indices out of range are skipped.
+    void CopyTriangleList(std::vector<Vertex>& out) const;
+    void SetTriangleList(const std::vector<Vertex>& list);
 
     UiMesh Take() { return std::move(mesh_); }
 

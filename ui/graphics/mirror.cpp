@@ -71,15 +71,11 @@ void MirrorBase::ModifyMesh(engine::ui::MeshBuilder& mb) {
     const auto* image = dynamic_cast<const Image*>(g);
     if (image && image->kind() == Image::Kind::Filled) return;
     if (image && image->kind() == Image::Kind::Tiled && !drawsTiled()) return;
-    list_.clear();
-    for (int i : mb.mesh().indices)
-        if (i >= 0 && i < mb.vertexCount()) list_.push_back(mb.mesh().vertices[static_cast<std::size_t>(i)]);
+    mb.CopyTriangleList(list_);
     if (!image || image->kind() == Image::Kind::Simple) DrawSimple(list_, r);
     else if (image->kind() == Image::Kind::Sliced) DrawSliced(list_, r, *image);
     else DrawTiled(list_, r, *image);
-    mb.vertices().assign(list_.begin(), list_.end());
-    mb.indices().resize(list_.size());
-    for (std::size_t i = 0; i < list_.size(); ++i) mb.indices()[i] = static_cast<int>(i);
+    mb.SetTriangleList(list_);
 }
 
 void MirrorBase::SimpleScale(std::vector<Vertex>& list, Rect r) const {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 
 #include "engine/math/quaternion.h"
 #include "engine/ui/rect_transform.h"
@@ -17,25 +16,7 @@ using engine::ui::Vertex;
 
 namespace {
 
-// The triangle-list form into a list kept by the caller (no allocation once it is large enough).
-void ReadTriangles(const MeshBuilder& mb, std::vector<Vertex>& list) {
-    const auto& v = mb.mesh().vertices;
-    const auto& idx = mb.mesh().indices;
-    list.clear();
-    for (int i : idx)
-        if (i >= 0 && static_cast<std::size_t>(i) < v.size()) list.push_back(v[static_cast<std::size_t>(i)]);
-}
-
 bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-// The mesh becomes `list` with indices 0, 1, 2, ...
-void WriteTriangles(MeshBuilder& mb, const std::vector<Vertex>& list) {
-    auto& v = mb.vertices();
-    v.assign(list.begin(), list.end());
-    auto& idx = mb.indices();
-    idx.resize(v.size());
-    std::iota(idx.begin(), idx.end(), 0);
-}
 
 int Truncate(float f) {
     if (!std::isfinite(f)) return 0;
@@ -109,7 +90,7 @@ void OutlineShadow::set_outlineEffectDistance(Vector2 d) { SetDistance(m_Outline
 void OutlineShadow::set_shadowEffectDistance(Vector2 d) { SetDistance(m_ShadowEffectDistance, d); }
 
 void OutlineShadow::Apply(MeshBuilder& mb) {
-    ReadTriangles(mb, list_);
+    mb.CopyTriangleList(list_);
     const int n = static_cast<int>(list_.size());
     if (n == 0) return;
     list_.reserve(static_cast<std::size_t>(n) * 6);
@@ -121,7 +102,7 @@ void OutlineShadow::Apply(MeshBuilder& mb) {
     for (int pass = 0; pass < 4; ++pass)
         ApplyShadowZeroAlloc(list_, outline, n * (pass + 1), n * (pass + 2), offsets[pass][0], offsets[pass][1],
                              m_OutlineUseGraphicAlpha);
-    WriteTriangles(mb, list_);
+    mb.SetTriangleList(list_);
 }
 
 // ---- Gradient ----
@@ -137,7 +118,7 @@ void Gradient::Apply(MeshBuilder& mb) {
     const bool reversed = (a >= 90 && a < 180) || (a >= 180 && a < 270);
     const Rgba8 from = reversed ? m_EndColor : m_StartColor;
     const Rgba8 to = reversed ? m_StartColor : m_EndColor;
-    ReadTriangles(mb, list_);
+    mb.CopyTriangleList(list_);
     for (Vertex& v : list_) {
         float t = alongX ? (v.position.x - r.x) / r.width : (v.position.y - r.y) / r.height;
         t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;  // NaN (an empty rectangle) reads 0
@@ -147,7 +128,7 @@ void Gradient::Apply(MeshBuilder& mb) {
         v.color.b = Channel(mix(from.b, to.b));
         v.color.a = Channel(v.color.a * mix(from.a, to.a) / 255);
     }
-    WriteTriangles(mb, list_);
+    mb.SetTriangleList(list_);
 }
 
 // ---- CircleText ----
@@ -188,7 +169,7 @@ engine::Color TextBold::effectColor() {
 
 void TextBold::Apply(MeshBuilder& mb) {
     const int passes = std::clamp(Strength, 0, kMaxStrength);
-    ReadTriangles(mb, list_);
+    mb.CopyTriangleList(list_);
     if (list_.empty()) return;
     const Rgba8 color(effectColor());
     const float alpha = std::isfinite(Alpha) ? Alpha : 0.0f;
@@ -202,7 +183,7 @@ void TextBold::Apply(MeshBuilder& mb) {
             v.color.a = Channel(Truncate(alpha * static_cast<float>(color.a * original.color.a / 255)));
         }
     }
-    WriteTriangles(mb, list_);
+    mb.SetTriangleList(list_);
 }
 
 // ---- TextSpacing ----

@@ -270,13 +270,12 @@ void UIText::SetFadeIn(bool on) {
 
 void UIText::BuildMesh(engine::ui::MeshBuilder& mb) {
     Text::BuildMesh(mb);
-    mTempUIVertexs = mb.ToTriangleList();
+    mb.CopyTriangleList(mTempUIVertexs);
     const int count = static_cast<int>(mTempUIVertexs.size());
     if (isFadeIn && mTadeInIndex < count)
         for (int i = std::max(mTadeInIndex, 0); i < count; ++i) mTempUIVertexs[static_cast<std::size_t>(i)].color.a = 128;
     mTadeInIndex = std::max(count - 1, 0);
-    mb.FromTriangleList(std::move(mTempUIVertexs));
-    mTempUIVertexs.clear();
+    mb.SetTriangleList(mTempUIVertexs);
 }
 
 }  // namespace vorne
