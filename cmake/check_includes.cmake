@@ -1,7 +1,7 @@
 # cmake -DROOT=<source dir> -P check_includes.cmake
 # Fails when a source file includes a header of a layer above its own, so the layering holds for
 # headers too (a header-only use never shows in the link graph).
-set(layers engine script core content/formats content platform navigation ui camera boot)
+set(layers engine script core content/formats content platform navigation ui camera presentation devtools boot)
 function(layer_of path out)
   set(found -1)
   set(i 0)

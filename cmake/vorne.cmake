@@ -1,7 +1,7 @@
 # The shell's libraries, lowest first. A library may link only libraries before it in this list;
 # vorne_check_layers() fails the configuration when one links a library above it.
 set(VORNE_LAYERS vorne_engine vorne_script vorne_core vorne_formats vorne_content vorne_platform
-    vorne_navigation vorne_ui vorne_camera vorne_boot)
+    vorne_navigation vorne_ui vorne_camera vorne_presentation vorne_devtools vorne_boot)
 
 # vorne_library(NAME DIRS dir... [DEPS dep...]): a static library of every .cpp below the DIRS.
 # Sources are globbed so that adding a file needs no edit here.
