@@ -23,6 +23,7 @@
 #include "engine/base/log.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/time.h"
+#include "presentation/materials/transparent_manager.h"
 #include "script/state/collector_pause.h"
 
 namespace vorne {
@@ -50,6 +51,8 @@ void Main::OnCreated() {
     engine::Input::set_multiTouch(true);
     engine::Application::set_keepsRunningInBackground(true);
     Define::EnsureInitialized();
+    // The fades step in the frame fan-out, after the timers (the seam keeps the order fixed).
+    if (!FrameSeams::transparentManagerUpdate) FrameSeams::transparentManagerUpdate = &TransparentManager::Update;
     try {
         CheckInstallVersion();
     } catch (const std::exception& e) {

@@ -36,6 +36,17 @@
 #include "platform/storage/bindings.h"
 #include "camera/rig/bindings.h"
 #include "camera/free/bindings.h"
+#include "presentation/materials/bindings.h"
+#include "presentation/mirror/bindings.h"
+#include "boot/effects_bindings.h"
+#include "presentation/pipeline/facade_bindings.h"
+#include "presentation/warning/bindings.h"
+#include "presentation/follow/bindings.h"
+#include "presentation/animator/bindings.h"
+#include "presentation/grass/bindings.h"
+#include "presentation/debug/bindings.h"
+#include "presentation/entity/bindings.h"
+#include "presentation/pipeline/bindings.h"
 
 namespace vorne {
 
@@ -174,6 +185,7 @@ constexpr Registrar kRegistrars[] = {
     RegisterUIText,
     RegisterTextExtend1,
     RegisterLocalizedTexts,
+    RegisterText2DOutline,
     // ui/graphics and the gyroscope parallax
     RegisterRadarGraphic,
     RegisterRadarMap,
@@ -239,6 +251,63 @@ constexpr Registrar kRegistrars[] = {
     // camera/free
     RegisterCMCameraFree,
     RegisterAutoNavRotateSpeedData,
+    // presentation/materials
+    RegisterTransparentManager,
+    // presentation/mirror
+    RegisterMirrorReflection,
+    // boot: object, effect and camera operations
+    RegisterGameTool,
+    RegisterGameObjectUtil,
+    RegisterCameraUtil,
+    // presentation/pipeline: the facade
+    RegisterRenderFeatureManager,
+    // presentation/warning
+    RegisterBossRect,
+    RegisterBossRect2,
+    RegisterBossRect3,
+    RegisterBossRing,
+    RegisterBossRing2,
+    RegisterBossSector,
+    RegisterBossCircular,
+    RegisterWarningManager,
+    // presentation/follow
+    RegisterFollowManager,
+    RegisterEnumTransformFollowType,
+    RegisterTransformFollowManager,
+    RegisterLineRendererManager,
+    RegisterMyLineRender,
+    RegisterSceneUIManager,
+    // presentation/animator
+    RegisterAnimatorOpt,
+    RegisterAnimationUtil,
+    RegisterAnimationEventSender,
+    RegisterAnimationEventSenderEventData,
+    RegisterAnimatorLuaManager,
+    RegisterPlotSignalTypeDefine,
+    RegisterPlotSignalEvent,
+    RegisterTimelineBindController,
+    // presentation/grass
+    RegisterGrassUtil,
+    RegisterGrassCtrl,
+    RegisterGrassRenderPassFeature,
+    RegisterGrassRenderPass,
+    RegisterTerrainMesh,
+    // presentation/debug
+    RegisterDrawType,
+    RegisterDebugDrawTool,
+    RegisterDrawTool,
+    // presentation/entity
+    RegisterEntityAttr,
+    RegisterCameraVisibleCheck,
+    RegisterFixedEffectRotation,
+    RegisterModelScale,
+    RegisterRenderCameraTool,
+    // presentation/pipeline (screen-effect passes)
+    RegisterGlassCtrl,
+    RegisterDistrotRenderPassFeature,
+    RegisterScanRenderPassFeature,
+    RegisterZoomBlurRenderPassFeature,
+    RegisterGlassBlurRenderPassFeature,
 };
 
 }  // namespace

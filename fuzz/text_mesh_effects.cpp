@@ -1,6 +1,6 @@
 // The text mesh effects on meshes made of any bytes (any vertex count, raw float positions
 // including NaN and infinities, any settings): no crash, and no vertex leaves with a position
-// that is not finite.
+// that is not finite (nor, from the shader outline, a texture coordinate).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/text/text2d_outline.h"
 #include "ui/text/text_mesh_effects.h"
 
 namespace {
@@ -35,7 +36,10 @@ struct Stage {
     vorne::CircleText* circle = go->AddComponent<vorne::CircleText>();
     vorne::TextBold* bold = go->AddComponent<vorne::TextBold>();
     vorne::TextSpacing* spacing = go->AddComponent<vorne::TextSpacing>();
+    vorne::Text2DOutline* outline2d = go->AddComponent<vorne::Text2DOutline>();
 };
+
+bool Finite(engine::Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
 
@@ -54,12 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.bold->Strength = p < end ? (*p++ % 4) : 0;
     s.bold->Alpha = Raw(p, end);
     s.spacing->_textSpacing = Raw(p, end);
+    const uint8_t flags = p < end ? *p++ : 0;
+    s.outline2d->outlineWidth = Raw(p, end);
+    s.outline2d->shadowOutlineWidth = Raw(p, end);
+    s.outline2d->shadowOutlineOffset = {Raw(p, end), Raw(p, end)};
+    s.outline2d->bUseShadow = flags & 1;
+    s.outline2d->bUseTextGradient = flags & 2;
+    s.outline2d->bUseShadowGradient = flags & 4;
+    s.outline2d->bShadowAlphaStand = flags & 8;
+    if (flags & 16) {
+        s.outline2d->textGradient = engine::Gradient({{engine::Color::red(), 0}, {engine::Color::blue(), 1}}, {});
+        s.outline2d->shadowGradient = engine::Gradient({{engine::Color::green(), 0}}, {{0.5f, 0}});
+    } else {
+        s.outline2d->textGradient = engine::Gradient({}, {});
+        s.outline2d->shadowGradient = engine::Gradient({}, {});
+    }
     engine::ui::MeshBuilder mb;
     for (int i = 0; i < vertices % 64; ++i) mb.AddVertex({Raw(p, end), Raw(p, end), Raw(p, end)}, {200, 100, 50, 255}, {0, 0});
     for (int i = 0; i + 2 < mb.vertexCount(); i += 3) mb.AddTriangle(i, i + 1, i + 2);
-    engine::ui::MeshEffect* effects[] = {s.outline, s.gradient, s.circle, s.bold, s.spacing};
-    effects[which % 5]->ModifyMesh(mb);
-    for (const auto& v : mb.mesh().vertices)
+    engine::ui::MeshEffect* effects[] = {s.outline, s.gradient, s.circle, s.bold, s.spacing, s.outline2d};
+    engine::ui::MeshEffect* effect = effects[which % 6];
+    effect->ModifyMesh(mb);
+    for (const auto& v : mb.mesh().vertices) {
         if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z)) std::abort();
+        if (effect == s.outline2d && (!Finite(v.uv0) || !Finite(v.uv1) || !Finite(v.uv2) || !Finite(v.uv3))) std::abort();
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // clip. Curves are kept (what a clip would animate) but never evaluated: the stand-in steps time,
 // it does not pose objects. Main thread only.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/curve.h"
@@ -28,11 +29,15 @@ struct ClipEvent {
     int stateShortNameHash = 0;
 };
 
-// Components on the animator's scene object that implement this receive every event the
-// animator fires (components only while active and enabled), in component order.
+// Components on the animator's scene object that implement this receive the events the animator
+// fires (components only while active and enabled), in component order. An event goes to the
+// components that take its function name; one that no component takes is logged as a warning
+// (the content names a function nobody has) and the step goes on.
 class ClipEventListener {
 public:
     virtual ~ClipEventListener() = default;
+    // Whether this component has a function of that name; by default it takes every event.
+    virtual bool TakesClipEvent(std::string_view /*function*/) const { return true; }
     virtual void OnClipEvent(const ClipEvent& event) = 0;
 };
 

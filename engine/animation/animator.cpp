@@ -483,7 +483,14 @@ bool Animator::FireEvents(StepContext& cx, int l, const Playback& p, const AnimC
         std::vector<Ref<Component>> listeners;
         for (std::size_t i = 0; i < go->componentCount(); ++i) {
             Component* c = go->ComponentAt(i);
-            if (c && !c->IsDestroyed() && dynamic_cast<ClipEventListener*>(c)) listeners.emplace_back(c);
+            if (!c || c->IsDestroyed()) continue;
+            auto* listener = dynamic_cast<ClipEventListener*>(c);
+            if (listener && listener->TakesClipEvent(e->function)) listeners.emplace_back(c);
+        }
+        if (listeners.empty()) {
+            Log::Warning(Format("Animator '{0}': no component of '{1}' takes the animation event '{2}' of clip '{3}'",
+                                name(), go->name(), e->function, clip->name()));
+            continue;
         }
         for (auto& ref : listeners) {
             Component* c = ref.get();

@@ -49,7 +49,9 @@ struct TimelineClip {
     Ref<AnimClip> animation;
     // Control tracks: the object the clip drives.
     Ref<Object> source;
-    // Makes the clip's component when a player builds the timeline; empty for none.
+    // The clip's own data asset (custom tracks), read by the track's component maker.
+    Ref<Object> asset;
+    // Makes the clip's component when a player builds the timeline; empty: the track's maker.
     std::function<std::unique_ptr<TimelineClipBehaviour>(TimelinePlayer&, const TimelineClip&)> makeBehaviour;
 
     double end() const noexcept { return start + duration; }
@@ -57,10 +59,17 @@ struct TimelineClip {
 
 class TimelineTrack {
 public:
+    using BehaviourMaker = std::function<std::unique_ptr<TimelineClipBehaviour>(TimelinePlayer&, const TimelineClip&)>;
+
     TimelineTrack(std::string name, TrackKind kind) : name_(std::move(name)), kind_(kind) {}
 
     const std::string& name() const noexcept { return name_; }
     TrackKind kind() const noexcept { return kind_; }
+
+    // A custom track type asks the track, not each clip, for the clips' components: used for
+    // every clip that has no maker of its own.
+    const BehaviourMaker& behaviourMaker() const noexcept { return maker_; }
+    void set_behaviourMaker(BehaviourMaker maker) { maker_ = std::move(maker); }
 
     // Clips and signals are only appended (indices stay valid for players). Negative or
     // non-finite starts, durations and times read 0. Returns the new index.
@@ -74,6 +83,7 @@ public:
 private:
     std::string name_;
     TrackKind kind_;
+    BehaviourMaker maker_;
     std::vector<TimelineClip> clips_;
     std::vector<TimelineSignal> signals_;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/animation/animation_phase.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/object/world.h"
 
 namespace engine {
@@ -157,6 +159,13 @@ void TimelinePlayer::Build() {
     fired_.clear();
     built_ = true;
     ++generation_;
+    // An animation track with nothing bound plays nothing; say so once per build, and go on.
+    if (Timeline* tl = timeline_.get()) {
+        for (int t = 0; t < tl->trackCount(); ++t)
+            if (tl->track(t)->kind() == TrackKind::Animation && !binding(t))
+                Log::Warning(Format("Timeline '{0}' on '{1}': animation track {2} '{3}' has no bound object", tl->name(),
+                                    name(), t, tl->track(t)->name()));
+    }
     Grow();
     if (stepping_ == 0) retired_.clear();
 }
@@ -180,9 +189,11 @@ void TimelinePlayer::Grow() {
             live_components_[t].emplace_back();
             active_[t].push_back(0);
             const TimelineClip& clip = track->clips()[c];
-            if (!clip.makeBehaviour) continue;
+            // A copy: the maker may change the track.
+            auto maker = clip.makeBehaviour ? clip.makeBehaviour : track->behaviourMaker();
+            if (!maker) continue;
             std::unique_ptr<TimelineClipBehaviour> made;
-            detail::Guarded([&] { made = clip.makeBehaviour(*this, clip); });
+            detail::Guarded([&] { made = maker(*this, clip); });
             if (self.get() != this || generation_ != generation) return;
             live_components_[t][c] = std::move(made);
         }

@@ -54,7 +54,8 @@ public:
     void set_timeline(Timeline* timeline);
 
     // From stopped: builds the timeline (a fresh component for every clip that makes one, the
-    // once-signals re-armed) and plays from time(). From paused: resumes. Playing: nothing.
+    // once-signals re-armed; an animation track with nothing bound logs a warning) and plays
+    // from time(). From paused: resumes. Playing: nothing.
     // Without a timeline: nothing.
     void Play();
     // Playing only; no clip is told anything.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/asset_store.h"
 #include "engine/device/screen.h"
 #include "engine/object/transform.h"
 #include "engine/render/frame_draw.h"
@@ -34,11 +35,18 @@ Camera::Camera(const Camera& other)
       viewport_(other.viewport_),
       clear_mode_(other.clear_mode_),
       background_(other.background_),
-      aspect_(other.aspect_) {
+      aspect_(other.aspect_),
+      view_override_(other.view_override_),
+      projection_override_(other.projection_override_),
+      has_view_override_(other.has_view_override_),
+      has_projection_override_(other.has_projection_override_),
+      inverts_culling_(other.inverts_culling_),
+      wants_depth_(other.wants_depth_) {
     Registry().push_back(this);
 }
 
 Camera::~Camera() {
+    if (RenderTexture* t = depth_texture_.get()) Object::DestroyNow(t);
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
@@ -78,9 +86,78 @@ Matrix4x4 Camera::cameraToWorld() const {
     return Matrix4x4::Compose(t->position(), t->rotation(), Vector3::one());
 }
 
-Matrix4x4 Camera::worldToView() const { return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld().inverse(); }
+Matrix4x4 Camera::worldToView() const {
+    if (has_view_override_) return view_override_;
+    return Matrix4x4::Scale({1, 1, -1}) * cameraToWorld().inverse();
+}
+
+namespace {
+
+bool Finite(const Matrix4x4& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(m.Get(r, c))) return false;
+    return true;
+}
+
+float Sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
+
+}  // namespace
+
+bool Camera::SetWorldToViewOverride(const Matrix4x4& m) {
+    if (!Finite(m)) return false;
+    view_override_ = m;
+    has_view_override_ = true;
+    return true;
+}
+
+bool Camera::SetProjectionOverride(const Matrix4x4& m) {
+    if (!Finite(m)) return false;
+    projection_override_ = m;
+    has_projection_override_ = true;
+    return true;
+}
+
+Matrix4x4 Camera::ObliqueNearPlane(const Matrix4x4& projection, Vector4 plane) {
+    // The corner of the view volume opposite the plane, in view space; scaling the plane so that
+    // this corner lands on the far plane keeps the depth range usable.
+    Vector4 q = projection.inverse() * Vector4(Sign(plane.x), Sign(plane.y), 1.0f, 1.0f);
+    float dot = plane.x * q.x + plane.y * q.y + plane.z * q.z + plane.w * q.w;
+    if (!std::isfinite(dot) || std::fabs(dot) < 1e-12f) return projection;
+    float k = 2.0f / dot;
+    Vector4 c(plane.x * k, plane.y * k, plane.z * k, plane.w * k);
+    Matrix4x4 out = projection;
+    Vector4 last = projection.row(3);
+    out.set_row(2, Vector4(c.x - last.x, c.y - last.y, c.z - last.z, c.w - last.w));
+    return Finite(out) ? out : projection;
+}
+
+RenderTexture* Camera::depthTexture() const noexcept { return depth_texture_.get(); }
+
+void Camera::KeepDepth(const float* depth, int width, int height) {
+    if (!wants_depth_ || width < 1 || height < 1) return;
+    RenderTexture* t = depth_texture_.get();
+    if (!t || t->width() != width || t->height() != height) {
+        if (t) Object::DestroyNow(t);
+        t = AssetStore::Create<RenderTexture>(width, height, 0);
+        t->set_name(name() + " depth");
+        depth_texture_ = Ref<RenderTexture>(t);
+    }
+    std::uint8_t* px = t->pixels().data();
+    std::size_t n = static_cast<std::size_t>(width) * height;
+    for (std::size_t i = 0; i < n; ++i, px += 4) {
+        float d = depth ? std::clamp(depth[i], 0.0f, 1.0f) : 1.0f;
+        if (!std::isfinite(d)) d = 1.0f;
+        Rgba8 c(Color(d, d, d, 1.0f));
+        px[0] = c.r;
+        px[1] = c.g;
+        px[2] = c.b;
+        px[3] = 255;
+    }
+}
 
 Matrix4x4 Camera::projection() const {
+    if (has_projection_override_) return projection_override_;
     float a = aspect();
     if (ortho_) return Matrix4x4::Ortho(-ortho_size_ * a, ortho_size_ * a, -ortho_size_, ortho_size_, near_, far_);
     return Matrix4x4::Perspective(fov_, a, near_, far_);

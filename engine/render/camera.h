@@ -29,8 +29,9 @@ namespace engine {
 
 class RenderTexture;
 
-// What a camera fills its rectangle with before drawing. Sky has no sky box in this stand-in and
-// clears to the background colour like Color.
+// What a camera fills its rectangle with before drawing. Sky draws no sky box in this stand-in (a
+// camera's SkyBox component, skybox.h, only records the material) and clears to the background
+// colour like Color.
 enum class ClearMode { Sky = 1, Color = 2, Depth = 3, Nothing = 4 };
 
 class Camera : public Cloneable<Camera> {
@@ -86,9 +87,39 @@ public:
     void ResetAspect() noexcept { aspect_ = 0; }
 
     // World to view space: the camera at the origin looking down -Z (so that the projections
-    // below map the visible depth range to clip z in [-1, 1]).
+    // below map the visible depth range to clip z in [-1, 1]). Both follow an override while one
+    // is set (drawing uses them; the screen and viewport conversions below keep to the camera's
+    // own placement and lens).
     Matrix4x4 worldToView() const;
     Matrix4x4 projection() const;
+    // Overrides, kept until reset. A matrix with a non-finite entry is refused (nothing changes)
+    // so that no drawing is handed one.
+    bool SetWorldToViewOverride(const Matrix4x4& m);
+    void ResetWorldToView() noexcept { has_view_override_ = false; }
+    bool hasWorldToViewOverride() const noexcept { return has_view_override_; }
+    bool SetProjectionOverride(const Matrix4x4& m);
+    void ResetProjection() noexcept { has_projection_override_ = false; }
+    bool hasProjectionOverride() const noexcept { return has_projection_override_; }
+    // The projection whose near plane is `viewPlane` (a plane in view space, (a, b, c, d) with
+    // a x + b y + c z + d = 0, facing the visible side), for cameras that must not see what lies
+    // behind a plane (reflections). The far plane tilts accordingly. A plane the projection cannot
+    // turn into a near plane (it passes through the eye, or the result is not finite) gives the
+    // projection unchanged.
+    static Matrix4x4 ObliqueNearPlane(const Matrix4x4& projection, Vector4 viewPlane);
+
+    // Drawn with front and back faces swapped (for views through a mirroring matrix, whose
+    // screen winding is reversed). Off by default.
+    bool invertsCulling() const noexcept { return inverts_culling_; }
+    void set_invertsCulling(bool on) noexcept { inverts_culling_ = on; }
+    // Whether the camera keeps a depth picture of what it drew (depthTexture()). Off by default.
+    bool wantsDepthTexture() const noexcept { return wants_depth_; }
+    void set_wantsDepthTexture(bool on) noexcept { wants_depth_ = on; }
+    // The depth of the camera's last drawing while asked for: one texel per target pixel, grey
+    // level = depth (0 near, 1 far or nothing drawn); null when never asked.
+    RenderTexture* depthTexture() const noexcept;
+    // Called by the drawing with the target's depth buffer (one value per target pixel, top row
+    // first like the pixels; null when the target keeps no depth). Kept only when asked.
+    void KeepDepth(const float* depth, int width, int height);
     Matrix4x4 worldToClip() const { return projection() * worldToView(); }
     // The camera's own placement (position and rotation, no scale).
     Matrix4x4 cameraToWorld() const;
@@ -127,6 +158,13 @@ private:
     ClearMode clear_mode_ = ClearMode::Sky;
     Color background_{0, 0, 0, 1};
     float aspect_ = 0.0f;
+    Matrix4x4 view_override_;
+    Matrix4x4 projection_override_;
+    bool has_view_override_ = false;
+    bool has_projection_override_ = false;
+    bool inverts_culling_ = false;
+    bool wants_depth_ = false;
+    Ref<RenderTexture> depth_texture_;
 };
 
 // The render pipeline's per-camera settings, set by the pipeline's users.

@@ -25,6 +25,7 @@ namespace engine {
 
 class Camera;
 class Rasteriser;
+class Shader;
 
 class CanvasDraw {
 public:
@@ -32,6 +33,11 @@ public:
     static void DrawOverlays(Rasteriser& screen);
     // Into the camera's target, through the viewport and world-to-clip already set on `r`.
     static void DrawThroughCamera(const Camera& camera, Rasteriser& r);
+
+    // The text outline shader whose contract the drawing follows (kOutlineTextShader): the one
+    // content registered, else a description of it registered now.
+    static Shader* OutlineTextShader();
+    static constexpr const char* kOutlineTextShader = "TextEffect/Text2DOutline";
 };
 
 }  // namespace engine

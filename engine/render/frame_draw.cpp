@@ -11,6 +11,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/pipeline.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sorting_layers.h"
@@ -82,6 +83,10 @@ struct Item {
     std::size_t seq;
 };
 
+FaceCull InvertedCull(FaceCull c) {
+    return c == FaceCull::Back ? FaceCull::Front : c == FaceCull::Front ? FaceCull::Back : c;
+}
+
 bool Before(const Item& a, const Item& b) {
     bool at = a.queue >= Shader::kFirstTransparentQueue, bt = b.queue >= Shader::kFirstTransparentQueue;
     if (at != bt) return !at;
@@ -141,7 +146,8 @@ bool FrameDraw::requested() { return S().pending; }
 void FrameDraw::DrawAll() {
     State& s = S();
     FitScreen();
-    for (Camera* c : Camera::DrawingOrder()) DrawCamera(*c);
+    for (Camera* c : Camera::DrawingOrder())
+        if (!c->IsDestroyed()) RenderPipeline::RenderCamera(*c);
     if (!s.layers.empty()) {
         PixelTarget t{s.width, s.height, s.screen.data(), s.screen_depth.data()};
         auto layers = s.layers;  // a layer may add or remove layers
@@ -158,13 +164,15 @@ void FrameDraw::DrawAll() {
     ++s.passes;
 }
 
-void FrameDraw::DrawCamera(Camera& camera) {
-    if (camera.IsDestroyed()) return;
+void FrameDraw::DrawCamera(Camera& camera) { RenderPipeline::RenderCamera(camera); }
+
+bool detail::DrawCameraStages(Camera& camera, const std::function<void(DrawStage, Rasteriser&)>& stage) {
+    if (camera.IsDestroyed()) return false;
     State& s = S();
     PixelTarget t;
     if (RenderTexture* rt = camera.target()) {
         std::size_t need = static_cast<std::size_t>(rt->width()) * rt->height() * 4;
-        if (rt->pixels().size() < need) return;
+        if (rt->pixels().size() < need) return false;
         t = {rt->width(), rt->height(), rt->pixels().data(), DepthOf(*rt)};
     } else {
         FitScreen();
@@ -175,7 +183,7 @@ void FrameDraw::DrawCamera(Camera& camera) {
     int x0 = static_cast<int>(std::lround(pr.left())), x1 = static_cast<int>(std::lround(pr.right()));
     int y0 = static_cast<int>(std::lround(pr.bottom())), y1 = static_cast<int>(std::lround(pr.top()));
     r.SetViewport({x0, y0, x1 - x0, y1 - y0});
-    if (r.viewport().width <= 0 || r.viewport().height <= 0) return;
+    if (r.viewport().width <= 0 || r.viewport().height <= 0) return false;
     switch (camera.clearMode()) {
         case ClearMode::Sky:
         case ClearMode::Color: r.Clear(true, camera.background(), true); break;
@@ -183,6 +191,16 @@ void FrameDraw::DrawCamera(Camera& camera) {
         case ClearMode::Nothing: break;
     }
     r.SetWorldToClip(camera.worldToClip());
+    // A stage may destroy the camera (or its target) through scripts: stop drawing then.
+    Ref<Camera> alive(&camera);
+    Ref<RenderTexture> target(camera.target());
+    bool had_target = target.get() != nullptr;
+    auto still = [&] { return alive && (!had_target || target); };
+    auto run = [&](DrawStage st) {
+        if (stage && still()) stage(st, r);
+        return still();
+    };
+    if (!run(kBeforeOpaques)) return true;
 
     Matrix4x4 c2w = camera.cameraToWorld();
     DrawView view;
@@ -208,14 +226,28 @@ void FrameDraw::DrawCamera(Camera& camera) {
         }
     }
     std::sort(items.begin(), items.end(), Before);
-    DrawGeometry& g = s.scratch;
-    for (const Item& it : items) {
-        if (!it.renderer->BuildGeometry(it.slot, view, g)) continue;
-        RasterState state = RasterState::FromMaterial(*it.material);
-        it.renderer->AdjustDrawState(it.slot, state);
-        r.Draw(g, state);
-    }
+    // Passes may change the world-to-clip of the rasteriser they are handed: restore it.
+    Matrix4x4 w2c = camera.worldToClip();
+    auto draw_items = [&](bool transparent) {
+        r.SetWorldToClip(w2c);
+        DrawGeometry& g = s.scratch;
+        for (const Item& it : items) {
+            if ((it.queue >= Shader::kFirstTransparentQueue) != transparent) continue;
+            if (it.renderer->IsDestroyed() || it.material->IsDestroyed()) continue;
+            if (!it.renderer->BuildGeometry(it.slot, view, g)) continue;
+            RasterState state = RasterState::FromMaterial(*it.material);
+            it.renderer->AdjustDrawState(it.slot, state);
+            if (camera.invertsCulling()) state.cull = InvertedCull(state.cull);
+            r.Draw(g, state);
+        }
+    };
+    draw_items(false);
+    if (!run(kAfterOpaques)) return true;
+    draw_items(true);
     CanvasDraw::DrawThroughCamera(camera, r);
+    if (!run(kAfterTransparents)) return true;
+    camera.KeepDepth(t.depth, t.width, t.height);
+    return true;
 }
 
 const std::vector<std::uint8_t>& FrameDraw::ReadScreen() {
@@ -273,6 +305,7 @@ void FrameDraw::Reset() {
     s.phase_ran_frame = -1;
     s.last_phase_frame = -1;
     s.passes = 0;
+    RenderPipeline::Reset();
 }
 
 }  // namespace engine

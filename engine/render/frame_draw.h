@@ -37,7 +37,8 @@ public:
     // Whether a drawing pass is pending for a render phase.
     static bool requested();
     static void DrawAll();
-    // One camera into its target now. Order within a camera:
+    // One camera into its target now, through the render pipeline (pipeline.h: notices, passes).
+    // Order within a camera:
     //   opaque (queue < 2500): by queue, sorting layer, sorting order, then nearest first;
     //   transparent: by sorting layer, sorting order, queue, then farthest first;
     // ties keep the renderers' creation order and their material slots' order. Distance is the
@@ -62,13 +63,22 @@ public:
     static int AddScreenLayer(std::function<void(Rasteriser& screen)> layer);
     static void RemoveScreenLayer(int token);
 
-    // Screen buffer emptied, requests and counters forgotten (tests).
+    // Screen buffer emptied, requests and counters forgotten, the pipeline reset (tests).
     static void Reset();
 };
 
 namespace detail {
 // Installs the frame hooks of the drawing facility once per process.
 void EnsureRenderHooks();
+
+// The pipeline's entry into a camera's drawing: the camera is cleared and drawn as DrawCamera
+// describes, and `stage` is called with the camera's rasteriser (viewport and world-to-clip set)
+// after the clear (kBeforeOpaques), after the opaque renderers (kAfterOpaques) and after the
+// transparent renderers and canvases (kAfterTransparents). False when the camera draws nothing
+// (destroyed, empty rectangle, target without pixels). The stage may destroy the camera: the
+// drawing then stops.
+enum DrawStage { kBeforeOpaques = 0, kAfterOpaques = 1, kAfterTransparents = 2 };
+bool DrawCameraStages(Camera& camera, const std::function<void(DrawStage, Rasteriser&)>& stage);
 }
 
 }  // namespace engine

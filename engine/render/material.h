@@ -7,6 +7,8 @@
 //                        a Texture2D or a RenderTexture
 //   sampling()  for "_MainTex": the texture's own filter (default; render textures are bilinear),
 //               or Bilinear or Point whatever the texture says
+//   "_ReflectionTex" texture sampled in screen space (at the pixel's place in the camera's viewport)
+//               and multiplied in: a planar reflection drawn by a camera with the same view
 //   faceCull()  Off (default), Back or Front; front faces wind clockwise as the camera sees them
 //   queue()     below 2500 opaque (depth written, no blending), from 2500 transparent (depth tested
 //               but not written, blended source-alpha over one-minus-source-alpha)
@@ -39,6 +41,7 @@ enum class FaceCull { Off = 0, Back = 1, Front = 2 };
 // The property names the rasteriser reads.
 inline constexpr std::string_view kColorProperty = "_Color";
 inline constexpr std::string_view kMainTextureProperty = "_MainTex";
+inline constexpr std::string_view kScreenTextureProperty = "_ReflectionTex";
 
 class Material : public Object {
 public:

@@ -39,7 +39,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       sim_speed_(o.sim_speed_),
       max_particles_(o.max_particles_),
       auto_play_(o.auto_play_),
-      unscaled_(o.unscaled_) {
+      unscaled_(o.unscaled_),
+      emission_on_(o.emission_on_) {
     Registry().push_back(this);
 }
 
@@ -129,7 +130,7 @@ void ParticleSystem::Step(double dt) {
             Transform* t = transform();
             Vector3 at = t ? t->position() : Vector3();
             Vector3 vel = (t ? t->forward() : Vector3::forward()) * speed_;
-            for (long long k = emitted_ + 1; k <= target; ++k) {
+            for (long long k = emission_on_ ? emitted_ + 1 : target + 1; k <= target; ++k) {
                 double born = emit_origin_ + static_cast<double>(k) / rate_;
                 if (born > clock_) born = clock_;
                 if (clock_ - born >= life) continue;  // born and gone within this step

@@ -64,6 +64,10 @@ public:
     // Particles per second; 0 emits nothing.
     float emissionRate() const noexcept { return rate_; }
     void set_emissionRate(float r) noexcept { rate_ = r > 0 ? r : 0; }
+    // The emission switch: while off the system plays on but no particle is born (births due
+    // meanwhile are not caught up once it is on again). On by default.
+    bool emissionEnabled() const noexcept { return emission_on_; }
+    void set_emissionEnabled(bool on) noexcept { emission_on_ = on; }
     float simulationSpeed() const noexcept { return sim_speed_; }
     void set_simulationSpeed(float s) noexcept { sim_speed_ = s > 0 ? s : 0; }
     int maxParticles() const noexcept { return max_particles_; }
@@ -114,6 +118,7 @@ private:
     int max_particles_ = 1000;
     bool auto_play_ = true;
     bool unscaled_ = false;
+    bool emission_on_ = true;
 
     bool touched_ = false;  // played, stopped or paused at least once
     bool playing_ = false;

@@ -127,6 +127,8 @@ RasterState RasterState::FromMaterial(const Material& m) {
     s.depthWrite = !transparent;
     s.depthTest = true;
     s.cull = m.faceCull();
+    static const int screen = PropertyIds::Of(kScreenTextureProperty);
+    s.screenTexture = m.GetTexture(screen);
     return s;
 }
 
@@ -330,6 +332,11 @@ void Rasteriser::Fill(const ClipVertex& va, const ClipVertex& vb, const ClipVert
                 }
                 src = src * texel;
                 if (s.stencil && s.stencilOp != StencilOp::Keep && !(texel.a > 0.0f)) continue;
+            }
+            if (s.screenTexture) {
+                float su = (static_cast<float>(col) + 0.5f - viewport_.x) / static_cast<float>(viewport_.width);
+                float sv = (static_cast<float>(target_.height - 1 - row) + 0.5f - viewport_.y) / static_cast<float>(viewport_.height);
+                src = src * detail::SampleTexture(s.screenTexture, su, sv, TextureSampling::Bilinear);
             }
             if (s.stencil) {
                 std::uint8_t& st = s.stencil[idx];

@@ -53,6 +53,9 @@ struct RasterState {
     FaceCull cull = FaceCull::Off;
     // False: drawn pixels leave the colour alone (depth and stencil still change).
     bool colourWrite = true;
+    // A Texture2D or a RenderTexture multiplied in at each pixel's place in the viewport ((0, 0)
+    // bottom left, (1, 1) top right), bilinearly; null: none.
+    const Object* screenTexture = nullptr;
 
     // With a buffer (one byte per target pixel, laid out like the depth buffer) a pixel is drawn
     // only where its byte equals stencilRef, and stencilOp then changes that byte. While raising

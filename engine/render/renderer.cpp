@@ -1,11 +1,17 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "engine/assets/asset_store.h"
+#include "engine/base/log.h"
+#include "engine/math/frustum.h"
 #include "engine/object/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/sorting_layers.h"
+#include "engine/runtime/player.h"
 
 namespace engine {
 
@@ -16,6 +22,13 @@ std::vector<Renderer*>& Registry() {
     return *r;
 }
 
+void EnsureVisibilityHook() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Player::AddPhaseHook(Phase::Render, [] { Renderer::UpdateVisibility(); });
+}
+
 }  // namespace
 
 void DrawGeometry::AddQuad(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const DrawVertex& d) {
@@ -24,7 +37,10 @@ void DrawGeometry::AddQuad(const DrawVertex& a, const DrawVertex& b, const DrawV
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-Renderer::Renderer() { Registry().push_back(this); }
+Renderer::Renderer() {
+    EnsureVisibilityHook();
+    Registry().push_back(this);
+}
 
 Renderer::Renderer(const Renderer& other)
     : Component(other),
@@ -33,7 +49,12 @@ Renderer::Renderer(const Renderer& other)
       sorting_order_(other.sorting_order_),
       shadow_casting_(other.shadow_casting_),
       receive_shadows_(other.receive_shadows_),
-      enabled_(other.enabled_) {
+      enabled_(other.enabled_),
+      lightmap_index_(other.lightmap_index_),
+      lightmap_scale_offset_(other.lightmap_scale_offset_),
+      realtime_index_(other.realtime_index_),
+      realtime_scale_offset_(other.realtime_scale_offset_),
+      probe_lighting_(other.probe_lighting_) {
     // The other's own copies die with it: this renderer gets copies of its own for those slots.
     for (auto& slot : materials_)
         for (auto& o : other.own_)
@@ -147,6 +168,63 @@ std::vector<Renderer*> Renderer::All() {
     for (Renderer* r : Registry())
         if (!r->IsDestroyed()) out.push_back(r);
     return out;
+}
+
+bool Renderer::SeenBy(const Camera& camera) const {
+    if (!isShown() || shadow_casting_ == ShadowCasting::ShadowsOnly) return false;
+    if (!camera.Sees(sceneObject()->layer())) return false;
+    return FrustumTouchesBox(FrustumFromMatrix(camera.worldToClip()), worldBounds());
+}
+
+void Renderer::UpdateVisibility() {
+    struct View {
+        int layers;
+        FrustumPlanes planes;
+    };
+    std::vector<View> views;
+    for (Camera* c : Camera::DrawingOrder()) views.push_back({c->visibleLayers(), FrustumFromMatrix(c->worldToClip())});
+    // Answers first, notices after: a receiver may create or destroy renderers.
+    std::vector<std::pair<Ref<Renderer>, bool>> changed;
+    for (Renderer* r : Registry()) {
+        if (r->IsDestroyed()) continue;
+        bool seen = false;
+        if (r->isShown() && r->shadow_casting_ != ShadowCasting::ShadowsOnly) {
+            int layer = r->sceneObject()->layer();
+            Bounds box = r->worldBounds();
+            for (const View& v : views) {
+                bool layer_seen = layer >= 0 && layer < 32 && ((static_cast<unsigned>(v.layers) >> layer) & 1u);
+                if (layer_seen && FrustumTouchesBox(v.planes, box)) {
+                    seen = true;
+                    break;
+                }
+            }
+        }
+        if (seen != r->visible_) {
+            r->visible_ = seen;
+            changed.emplace_back(Ref<Renderer>(r), seen);
+        }
+    }
+    for (auto& [ref, seen] : changed) {
+        Renderer* r = ref.get();
+        if (!r) continue;
+        SceneObject* go = r->sceneObject();
+        if (!go) continue;
+        for (std::size_t i = 0; i < go->componentCount(); ++i) {
+            Component* c = go->ComponentAt(i);
+            auto* live = dynamic_cast<LiveComponent*>(c);
+            auto* receiver = dynamic_cast<RendererVisibilityReceiver*>(c);
+            if (!receiver || !live || !live->isLive()) continue;
+            try {
+                if (seen)
+                    receiver->OnRendererBecameVisible(*r);
+                else
+                    receiver->OnRendererBecameInvisible(*r);
+            } catch (const std::exception& e) {
+                Log::Exception(e.what());
+            }
+            if (!ref) break;
+        }
+    }
 }
 
 Bounds detail::TransformBounds(const Bounds& local, const Matrix4x4& m) {

@@ -14,6 +14,16 @@
 // A renderer draws when it is enabled, its object is active in the hierarchy, its object's layer is
 // in the camera's visible layers and its shadow casting is not ShadowsOnly. Material slot i draws
 // the renderer's geometry for that slot; a null slot draws nothing. Main thread only.
+//
+// Visibility. Every frame's render phase works out, from the frusta of the cameras that draw,
+// whether each renderer is seen by at least one camera (shown, its layer seen, its world box
+// touching the camera's view volume); this does not wait for pixels to be drawn. When the answer
+// changes, the live components of the renderer's object that take visibility notices
+// (RendererVisibilityReceiver) hear of it, in component order. A renderer starts out unseen.
+//
+// Baked lighting: the lightmap index (-1: none) and the scale-offset of the renderer's uv rectangle
+// in it (x, y scale, z, w offset), the same pair for the realtime lightmap, and how light probes
+// light it. Kept as data for the content and the lighting helpers.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +38,12 @@
 
 namespace engine {
 
+class Camera;
 class Material;
 struct RasterState;
+
+// How light probes light a renderer, numbered as content stores it.
+enum class ProbeLighting { Off = 0, Blend = 1, Volume = 2, Custom = 4 };
 
 // Shadow-casting modes, numbered as the scripts pass them.
 enum class ShadowCasting { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
@@ -59,6 +73,18 @@ struct DrawView {
     Vector3 up{0, 1, 0};
     Vector3 right{1, 0, 0};
     bool orthographic = false;
+};
+
+class Renderer;
+
+// Components that want to hear when a renderer on their object starts or stops being seen.
+class RendererVisibilityReceiver {
+public:
+    virtual void OnRendererBecameVisible(Renderer& /*renderer*/) {}
+    virtual void OnRendererBecameInvisible(Renderer& /*renderer*/) {}
+
+protected:
+    ~RendererVisibilityReceiver() = default;
 };
 
 class Renderer : public Component {
@@ -121,6 +147,25 @@ public:
     // Every live renderer in creation order.
     static std::vector<Renderer*> All();
 
+    int lightmapIndex() const noexcept { return lightmap_index_; }
+    void set_lightmapIndex(int index) noexcept { lightmap_index_ = index; }
+    Vector4 lightmapScaleOffset() const noexcept { return lightmap_scale_offset_; }
+    void set_lightmapScaleOffset(Vector4 v) noexcept { lightmap_scale_offset_ = v; }
+    int realtimeLightmapIndex() const noexcept { return realtime_index_; }
+    void set_realtimeLightmapIndex(int index) noexcept { realtime_index_ = index; }
+    Vector4 realtimeLightmapScaleOffset() const noexcept { return realtime_scale_offset_; }
+    void set_realtimeLightmapScaleOffset(Vector4 v) noexcept { realtime_scale_offset_ = v; }
+    ProbeLighting probeLighting() const noexcept { return probe_lighting_; }
+    void set_probeLighting(ProbeLighting mode) noexcept { probe_lighting_ = mode; }
+
+    // Seen by some camera as of the last visibility pass.
+    bool isVisible() const noexcept { return visible_; }
+    // Whether this camera would see the renderer now (shown, layer, view volume).
+    bool SeenBy(const Camera& camera) const;
+    // One visibility pass over every renderer and the cameras that draw (the render phase runs it
+    // each frame; tests may call it directly). Notices go out after every answer is known.
+    static void UpdateVisibility();
+
 protected:
     Renderer(const Renderer& other);
 
@@ -138,6 +183,12 @@ private:
     ShadowCasting shadow_casting_ = ShadowCasting::On;
     bool receive_shadows_ = true;
     bool enabled_ = true;
+    bool visible_ = false;
+    int lightmap_index_ = -1;
+    Vector4 lightmap_scale_offset_{1, 1, 0, 0};
+    int realtime_index_ = -1;
+    Vector4 realtime_scale_offset_{1, 1, 0, 0};
+    ProbeLighting probe_lighting_ = ProbeLighting::Blend;
 };
 
 namespace detail {

@@ -10,6 +10,7 @@
 //
 // A canvas under another canvas is nested: it shares the root's render mode and scale, and its
 // sorting layer and order are the parent's unless it overrides sorting.
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -21,6 +22,15 @@ namespace engine::ui {
 class Graphic;
 
 enum class CanvasMode { ScreenOverlay = 0, ScreenCamera = 1, World = 2 };
+
+// Vertex data a canvas hands to its graphics' shaders besides position, colour and the first
+// texture coordinate, as bit flags (a content shader that reads a channel the canvas does not
+// pass sees zeros on a device).
+inline constexpr std::uint32_t kShaderChannelsNone = 0;
+inline constexpr std::uint32_t kShaderChannelUv1 = 1u << 0;
+inline constexpr std::uint32_t kShaderChannelUv2 = 1u << 1;
+inline constexpr std::uint32_t kShaderChannelUv3 = 1u << 2;
+inline constexpr std::uint32_t kShaderChannelsAll = kShaderChannelUv1 | kShaderChannelUv2 | kShaderChannelUv3;
 
 class Canvas : public Cloneable<Canvas, UiComponent> {
 public:
@@ -47,6 +57,17 @@ public:
     void set_sortingLayerId(int id) noexcept { sorting_layer_ = id; }
     int sortingOrder() const;
     void set_sortingOrder(int order) noexcept { sorting_order_ = order; }
+
+    // The extra shader channels this canvas passes (kShaderChannel* flags); none by default.
+    // Unknown bits are dropped.
+    std::uint32_t additionalShaderChannels() const noexcept { return shader_channels_; }
+    void set_additionalShaderChannels(std::uint32_t channels) noexcept { shader_channels_ = channels & kShaderChannelsAll; }
+    // Adds the channels to those already passed (the others stay).
+    void AddShaderChannels(std::uint32_t channels) noexcept { shader_channels_ |= channels & kShaderChannelsAll; }
+    // Whether every one of `channels` is passed.
+    bool HasShaderChannels(std::uint32_t channels) const noexcept {
+        return (shader_channels_ & channels & kShaderChannelsAll) == (channels & kShaderChannelsAll);
+    }
 
     bool isRootCanvas() const;
     // The topmost live canvas above (itself for a root).
@@ -79,6 +100,7 @@ private:
     bool override_sorting_ = false;
     int sorting_layer_ = 0;
     int sorting_order_ = 0;
+    std::uint32_t shader_channels_ = kShaderChannelsNone;
     // What the last placement was made for.
     int placed_w_ = -1, placed_h_ = -1;
     float placed_scale_ = -1;

@@ -127,10 +127,11 @@ void Graphic::Rebuild() {
             if (e && e->isLive()) e->ModifyMesh(mb);
         }
     }
+    auto finite2 = [](Vector2 u) { return std::isfinite(u.x) && std::isfinite(u.y); };
     bool finite = true;
     for (const Vertex& v : mb.vertices())
         if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z) ||
-            !std::isfinite(v.uv0.x) || !std::isfinite(v.uv0.y) || !std::isfinite(v.uv1.x) || !std::isfinite(v.uv1.y)) {
+            !finite2(v.uv0) || !finite2(v.uv1) || !finite2(v.uv2) || !finite2(v.uv3)) {
             finite = false;
             break;
         }

@@ -6,7 +6,8 @@
 // its vertices dirty; the graphic phase of the frame (after layout) builds the mesh once with
 // BuildMesh, hands it to every live MeshEffect on the object in component order and keeps the
 // result. A graphic that nothing changed is not touched. A mesh with a non-finite position is
-// dropped (nothing is drawn) with one log line.
+// dropped (nothing is drawn) with one log line; so is one with a non-finite texture coordinate in
+// any channel.
 //
 // The kept mesh is in the element's local space (the pivot at the origin). A canvas lists its
 // graphics in draw order (ui::Canvas::Graphics); the drawing side multiplies vertex colours by
@@ -30,11 +31,21 @@ namespace engine::ui {
 
 class Canvas;
 
+// A UI vertex: position, colour and four texture channels. Only uv0 is sampled by the drawing;
+// the others carry what a content shader reads (a canvas passes them on when its additional
+// shader channels ask for them, see Canvas::additionalShaderChannels).
 struct Vertex {
     Vector3 position;
     Rgba8 color{255, 255, 255, 255};
     Vector2 uv0;
     Vector2 uv1;
+    Vector2 uv2;
+    Vector2 uv3;
+
+    Vertex() = default;
+    // The channels left out are zero.
+    Vertex(Vector3 p, Rgba8 c, Vector2 t0 = {}, Vector2 t1 = {}, Vector2 t2 = {}, Vector2 t3 = {})
+        : position(p), color(c), uv0(t0), uv1(t1), uv2(t2), uv3(t3) {}
 };
 
 struct UiMesh {

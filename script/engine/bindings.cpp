@@ -193,6 +193,21 @@ void RegisterEngineTypes(Env& env) {
     RegisterComposer(env);
     RegisterImpulses(env);
     RegisterRigDirector(env);
+
+    RegisterClipEvent(env);
+    RegisterAnimController(env);
+    RegisterStateController(env);
+    RegisterOverrideController(env);
+    RegisterTimelinePlayer(env);
+
+    RegisterPipelineAsset(env);
+    RegisterPipelineRenderer(env);
+    RegisterRendererFeature(env);
+    RegisterRenderObjectsFeature(env);
+    RegisterRenderQuality(env);
+
+    RegisterMatrix4x4(env);
+    RegisterPlane(env);
 }
 
 }  // namespace script

@@ -185,5 +185,32 @@ void RegisterFramingTransposer(Env& env);
 void RegisterComposer(Env& env);
 void RegisterImpulses(Env& env);
 void RegisterRigDirector(Env& env);
+// engine/animation (animation_bindings.cpp): clip events, controllers, the timeline player
+void RegisterClipEvent(Env& env);
+void RegisterAnimController(Env& env);
+void RegisterStateController(Env& env);
+void RegisterOverrideController(Env& env);
+void RegisterTimelinePlayer(Env& env);
 
+// engine/render pipeline (pipeline_bindings.cpp): the asset, its renderers and features
+void RegisterPipelineAsset(Env& env);
+void RegisterPipelineRenderer(Env& env);
+void RegisterRendererFeature(Env& env);
+void RegisterRenderObjectsFeature(Env& env);
+void RegisterRenderQuality(Env& env);
+
+// engine/render instanced drawing values (instanced_bindings.cpp): instance matrices and planes
+void RegisterMatrix4x4(Env& env);
+void RegisterPlane(Env& env);
+
+}  // namespace script
+
+// Instance matrices and planes reach the scripts as copies (instanced_bindings.cpp).
+#include "engine/math/matrix4x4.h"
+#include "engine/math/plane.h"
+namespace script {
+template <>
+struct IsValueType<engine::Matrix4x4> : std::true_type {};
+template <>
+struct IsValueType<engine::Plane> : std::true_type {};
 }  // namespace script

@@ -5,6 +5,7 @@
 #include "script/engine/bindings.h"
 #include "script/state/env.h"
 #include "ui/text/localize_text.h"
+#include "ui/text/text2d_outline.h"
 #include "ui/text/text_extend1.h"
 #include "ui/text/text_mesh_effects.h"
 #include "ui/text/typewriter.h"
@@ -164,6 +165,29 @@ void RegisterLocalizedTexts(script::Env& env) {
     script::Class<S>(env, "SyncRichTextAlpha")
         .Base<engine::LiveComponent>()
         .Property("TargetText", [](const S& s) { return s.TargetText.get(); }, [](S& s, engine::ui::Text* t) { s.TargetText = t; });
+}
+
+void RegisterText2DOutline(script::Env& env) {
+    // The gradients stay on the template: the scripts have no gradient type.
+    using T = Text2DOutline;
+    script::AllowAddComponent<T>();
+    script::Class<T>(env, "Text2DOutline")
+        .Base<engine::LiveComponent>()
+        .Property("SOutlineShader", [](const T& t) { return t.SOutlineShader(); }, [](T& t, std::string v) { t.set_SOutlineShader(std::move(v)); })
+        .Property("BUseTextGradient", &T::BUseTextGradient, &T::set_BUseTextGradient)
+        .Property("OutlineColor", &T::OutlineColor, &T::set_OutlineColor)
+        .Property("OutlineWidth", &T::OutlineWidth, &T::set_OutlineWidth)
+        .Property("BUseShadow", &T::BUseShadow, &T::set_BUseShadow)
+        .Property("BShadowAlphaStand", &T::BShadowAlphaStand, &T::set_BShadowAlphaStand)
+        .Property("BUseShadowGradient", &T::BUseShadowGradient, &T::set_BUseShadowGradient)
+        .Property("ShadowOutlineColor", &T::ShadowOutlineColor, &T::set_ShadowOutlineColor)
+        .Property("ShadowOutlineOffset", &T::ShadowOutlineOffset, &T::set_ShadowOutlineOffset)
+        .Property("ShadowOutlineWidth", &T::ShadowOutlineWidth, &T::set_ShadowOutlineWidth)
+        .Property("IMatHash", &T::IMatHash, &T::set_IMatHash)
+        .Property("BSetPreviewCanvas", &T::BSetPreviewCanvas, &T::set_BSetPreviewCanvas)
+        .Method("CheckShader", &T::CheckShader)
+        .Method("SetShaderChannels", &T::SetShaderChannels)
+        .Method("SetShaderParams", &T::SetShaderParams);
 }
 
 }  // namespace vorne

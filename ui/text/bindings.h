@@ -1,5 +1,6 @@
 #pragma once
-// Script surface of ui/text: text mesh effects, the underline, the typewriters and the fading text.
+// Script surface of ui/text: text mesh effects, the underline, the typewriters, the fading text and
+// the shader text outline.
 namespace script {
 class Env;
 }
@@ -14,5 +15,6 @@ void RegisterTypeTextComponentUtility(script::Env& env);
 void RegisterUIText(script::Env& env);
 void RegisterTextExtend1(script::Env& env);
 void RegisterLocalizedTexts(script::Env& env);
+void RegisterText2DOutline(script::Env& env);
 
 }  // namespace vorne
