@@ -11,6 +11,7 @@
 #include "engine/object/scene_object.h"
 #include "engine/object/transform.h"
 #include "tests/support/frame_driver.h"
+#include "tests/support/vector_near.h"
 
 namespace follow_test {
 
@@ -40,15 +41,5 @@ protected:
     }
 };
 
-// Vectors compared component by component within a small tolerance; streams a message like any
-// other expectation.
-inline ::testing::AssertionResult VecNearFormat(const char* actualText, const char* expectedText, ::engine::Vector3 a,
-                                                ::engine::Vector3 e) {
-    const auto off = [](float x, float y) { return !(x - y <= 1e-4f && y - x <= 1e-4f); };
-    if (!off(a.x, e.x) && !off(a.y, e.y) && !off(a.z, e.z)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actualText << " is (" << a.x << ", " << a.y << ", " << a.z << "), "
-                                         << expectedText << " is (" << e.x << ", " << e.y << ", " << e.z << ")";
-}
-#define EXPECT_VEC_NEAR(actual, expected) EXPECT_PRED_FORMAT2(VecNearFormat, actual, expected)
 
 }  // namespace follow_test

@@ -155,6 +155,9 @@ TEST_F(TextExtend1Test, WithoutALoaderNewImagesShowAndPlaceholdersCarryThem) {
     ASSERT_GE(v.size(), 12u);
     const std::size_t start = v.size() - 4;
     for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(v[start + j].position, v[start + 3].position);
+    // The placeholder starts where "b" ends (its lower-right corner, the fourth vertex of its quad),
+    // so the image's centre sits half a quad into the gap, not beyond it.
+    EXPECT_FLOAT_EQ(v[start].position.x, v[7].position.x);
     const engine::Vector3 at = text->imagesList[0].image->transform()->localPosition();
     EXPECT_FLOAT_EQ(at.x, v[start + 3].position.x + 16.0f);
     EXPECT_FLOAT_EQ(at.y, v[start + 3].position.y + 10 * 0.7f);

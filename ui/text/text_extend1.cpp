@@ -219,8 +219,11 @@ void TextExtend1::BuildMesh(engine::ui::MeshBuilder& mb) {
     for (std::size_t k = 1; k <= validImages.size(); ++k) {
         const int start = count - 4 * static_cast<int>(k);
         if (start < firstQuad || start < 0) break;  // fewer placeholders drawn than images
-        const engine::ui::Vertex corner = v[static_cast<std::size_t>(start + 3)];
-        for (int j = 2; j >= 0; --j) v[static_cast<std::size_t>(start + j)] = corner;
+        // The placeholder's lower-left corner carries the image: the toolkit writes a quad as
+        // lower-left, upper-left, upper-right, lower-right, so that corner comes first. The
+        // placeholder collapses onto it and draws nothing.
+        const engine::ui::Vertex corner = v[static_cast<std::size_t>(start)];
+        for (int j = 1; j <= 3; ++j) v[static_cast<std::size_t>(start + j)] = corner;
         const std::size_t index = validImages.size() - k;
         if (index < spriteInfoList.size()) {
             engine::Transform* t = validImages[index]->transform();

@@ -37,21 +37,6 @@ local function FramedTexture()
     return tex
 end
 
--- A round coin: opaque inside a circle, clear outside it.
-local function CoinTexture()
-    local size = 8
-    local tex = E.Texture2D(size, size)
-    local clear = E.Color(0, 0, 0, 0)
-    local c = (size - 1) / 2
-    for y = 0, size - 1 do
-        for x = 0, size - 1 do
-            local dx, dy = x - c, y - c
-            tex:SetPixel(x, y, (dx * dx + dy * dy <= (size / 2) ^ 2) and cards.colors.coin or clear)
-        end
-    end
-    tex:Apply()
-    return tex
-end
 
 local Element = require("demo.ui").Element
 
@@ -69,7 +54,7 @@ function cards.Build(scene, root)
     image.kind = E.Image.Kind.Sliced
     image.raycastTarget = false
 
-    local coins = E.QtxSpriteAsset("Card Coins", CoinTexture())
+    local coins = E.QtxSpriteAsset("Card Coins", require("demo.ui").CoinTexture(8, cards.colors.coin))
     coins:AddSprite("coin", E.Rect(0, 0, 8, 8))
 
     local label = Element("Card Text", card, cards.ui.text)

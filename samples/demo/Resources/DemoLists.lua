@@ -40,7 +40,8 @@ lists.ITEM_COUNT = 1000
 lists.PAGE_COUNT = 3
 lists.HOLD_SECONDS = 0.5
 
-local Element = require("demo.ui").Element
+local DemoUI = require("demo.ui")
+local Element, Label, Canvas = DemoUI.Element, DemoUI.Label, DemoUI.Canvas
 
 local function Panel(name, parent, box, color)
     local rt = Element(name, parent, box)
@@ -48,30 +49,6 @@ local function Panel(name, parent, box, color)
     return rt
 end
 
-local function Label(parent, box, words, size, color)
-    local rt = Element("Label", parent, box)
-    local text = rt.sceneObject:AddComponent(E.Text)
-    text.text = words
-    text.fontSize = size
-    text.color = color
-    return text
-end
-
--- A screen-sized overlay canvas drawn above those of lower sorting order.
-local function Canvas(name, order)
-    local root = E.RectTransform.CreateElement(name, nil)
-    local go = root.sceneObject
-    local canvas = go:AddComponent(E.Canvas)
-    canvas.renderMode = E.Canvas.CanvasMode.ScreenOverlay
-    canvas.sortingOrder = order
-    local scaler = go:AddComponent(E.ScreenScaler)
-    scaler.mode = E.ScreenScaler.Mode.ScaleWithScreen
-    scaler.referenceResolution = E.Vector2(1280, 720)
-    scaler.match = E.ScreenScaler.Match.WidthOrHeight
-    scaler.matchWeight = 0.5
-    go:AddComponent(E.CanvasRaycaster)
-    return root
-end
 
 -- The recycling list: one template cell, a factory that keeps the cell's image and label, and
 -- "SetData" writing the item's text and its alternating shade.

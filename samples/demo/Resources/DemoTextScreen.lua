@@ -9,7 +9,8 @@
 -- expect.
 local E = Native.Engine
 local H = Native.LuaHelper
-local Element = require("demo.ui").Element
+local DemoUI = require("demo.ui")
+local Element, Label, Canvas = DemoUI.Element, DemoUI.Label, DemoUI.Canvas
 
 local screen = {}
 
@@ -53,44 +54,11 @@ local function Panel(name, parent, box, color)
     return rt, image
 end
 
-local function Label(parent, box, words, size, color)
-    local rt = Element("Label", parent, box)
-    local text = rt.sceneObject:AddComponent(E.Text)
-    text.text = words
-    text.fontSize = size
-    text.color = color
-    return text
-end
-
--- A screen-sized overlay canvas drawn above those of lower sorting order, taking touches.
-local function Canvas(name, order)
-    local root = E.RectTransform.CreateElement(name, nil)
-    local go = root.sceneObject
-    local canvas = go:AddComponent(E.Canvas)
-    canvas.renderMode = E.Canvas.CanvasMode.ScreenOverlay
-    canvas.sortingOrder = order
-    local scaler = go:AddComponent(E.ScreenScaler)
-    scaler.mode = E.ScreenScaler.Mode.ScaleWithScreen
-    scaler.referenceResolution = E.Vector2(1280, 720)
-    scaler.match = E.ScreenScaler.Match.WidthOrHeight
-    scaler.matchWeight = 0.5
-    go:AddComponent(E.CanvasRaycaster)
-    return root
-end
 
 -- A round coin, opaque inside its circle.
 local function CoinSprite()
     local size = 16
-    local tex = E.Texture2D(size, size)
-    local clear = E.Color(0, 0, 0, 0)
-    local c = (size - 1) / 2
-    for y = 0, size - 1 do
-        for x = 0, size - 1 do
-            local dx, dy = x - c, y - c
-            tex:SetPixel(x, y, (dx * dx + dy * dy <= (size / 2) ^ 2) and screen.colors.coin or clear)
-        end
-    end
-    tex:Apply()
+    local tex = DemoUI.CoinTexture(size, screen.colors.coin)
     return E.Sprite.Create(tex, E.Rect(0, 0, size, size), E.Vector2(0.5, 0.5), 100, E.Vector4(0, 0, 0, 0))
 end
 
