@@ -13,6 +13,7 @@
 #include "engine/base/exception.h"
 #include "engine/base/log.h"
 #include "engine/object/scene_object.h"
+#include "engine/object/transform.h"
 #include "engine/runtime/player.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -246,30 +246,34 @@ void Guarded(const char* what, Fn&& fn) {
 }
 
 // Runs the begin (or cleanup) subscribers present when the notice starts; one removed meanwhile
-// is skipped.
-void SendBegin(RenderContext& ctx, Camera& camera) {
+// is skipped. The camera is held weakly: a subscriber may destroy it, and the rest then stop.
+void SendBegin(RenderContext& ctx, const Ref<Camera>& camera) {
     PipelineState& p = P();
     std::vector<int> tokens;
     for (const Notice& n : p.notices)
         if (n.begin) tokens.push_back(n.token);
     for (int t : tokens) {
         auto it = std::find_if(p.notices.begin(), p.notices.end(), [t](const Notice& n) { return n.token == t; });
-        if (it == p.notices.end() || camera.IsDestroyed()) continue;
+        Camera* cam = camera.get();
+        if (!cam) return;
+        if (it == p.notices.end()) continue;
         RenderPipeline::CameraNotice fn = it->begin;  // the subscriber may unsubscribe itself
-        Guarded("camera begins rendering", [&] { fn(ctx, camera); });
+        Guarded("camera begins rendering", [&] { fn(ctx, *cam); });
     }
 }
 
-void SendCleanup(Camera& camera) {
+void SendCleanup(const Ref<Camera>& camera) {
     PipelineState& p = P();
     std::vector<int> tokens;
     for (const Notice& n : p.notices)
         if (n.cleanup) tokens.push_back(n.token);
     for (int t : tokens) {
         auto it = std::find_if(p.notices.begin(), p.notices.end(), [t](const Notice& n) { return n.token == t; });
-        if (it == p.notices.end() || camera.IsDestroyed()) continue;
+        Camera* cam = camera.get();
+        if (!cam) return;
+        if (it == p.notices.end()) continue;
         RenderPipeline::CleanupNotice fn = it->cleanup;
-        Guarded("rendering cleaned up", [&] { fn(camera); });
+        Guarded("rendering cleaned up", [&] { fn(*cam); });
     }
 }
 
@@ -364,7 +368,7 @@ void DrawFrame(RenderContext::Frame& f) {
     for (Queued& q : f.passes)
         if (q.owner) Guarded("render pass cleanup", [&] { q.pass->OnCameraCleanup(f.info); });
     f.passes.clear();
-    if (Camera* c = f.camera.get()) SendCleanup(*c);
+    if (f.camera) SendCleanup(f.camera);
     ReleaseTemps(f);
 }
 
@@ -580,7 +584,7 @@ bool RenderPipeline::RenderCamera(Camera& camera) {
     f.camera = Ref<Camera>(&camera);
     StackEntry e(&f);
     RenderContext ctx(&f);
-    SendBegin(ctx, camera);
+    SendBegin(ctx, f.camera);
     if (f.drawnInNotice || !f.camera) {
         ReleaseTemps(f);
         return f.camera.get() != nullptr;
