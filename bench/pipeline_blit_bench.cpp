@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/assets/asset_store.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 #include "engine/render/pass_effects.h"
 #include "engine/render/pipeline.h"
 #include "engine/render/property_ids.h"
@@ -39,17 +39,17 @@ void Chain(benchmark::State& state, bool effects) {
         materials[2] = engine::Material::Create(engine::Shader::Find(engine::PassEffects::kGlassShader));
         materials[2]->SetFloat("_curWaveDis", 0.5f);
     }
-    std::vector<engine::CommandBuffer> passes;
+    std::vector<engine::PassCommands> passes;
     int temp = engine::PropertyIds::Of("_BenchTemp");
     for (int i = 0; i < 4; ++i) {
-        engine::CommandBuffer& cmd = passes.emplace_back("bench pass");
+        engine::PassCommands& cmd = passes.emplace_back("bench pass");
         cmd.GetTemporaryTarget(temp, kWidth, kHeight);
         cmd.Blit(engine::RenderTargetId::Of(target), engine::RenderTargetId::Named(temp));
         cmd.Blit(engine::RenderTargetId::Named(temp), engine::RenderTargetId::Of(target), materials[i]);
     }
     engine::RenderContext& ctx = engine::RenderContext::Current();
     for (auto _ : state) {
-        for (const auto& cmd : passes) ctx.ExecuteCommandBuffer(cmd);
+        for (const auto& cmd : passes) ctx.ExecutePassCommands(cmd);
         benchmark::DoNotOptimize(target->pixels().data());
     }
     state.SetItemsProcessed(state.iterations());

@@ -155,7 +155,7 @@ void WriteRegion(const Surface& s, const std::vector<std::uint8_t>& in) {
     }
 }
 
-void DoBlit(RenderContext::Frame& f, const CommandBuffer::BlitTo& b) {
+void DoBlit(RenderContext::Frame& f, const PassCommands::BlitTo& b) {
     Material* material = b.material.get();
     if (b.withMaterial && !material) return;  // destroyed since it was recorded
     Surface src = Resolve(f, b.source), dst = Resolve(f, b.destination);
@@ -175,7 +175,7 @@ void DoBlit(RenderContext::Frame& f, const CommandBuffer::BlitTo& b) {
     WriteRegion(dst, p.dst_scratch);
 }
 
-void DoDraw(RenderContext::Frame& f, const CommandBuffer::DrawInstances& d) {
+void DoDraw(RenderContext::Frame& f, const PassCommands::DrawInstances& d) {
     Mesh* mesh = d.mesh.get();
     Material* material = d.material.get();
     Camera* camera = f.camera.get();
@@ -217,7 +217,7 @@ void DoDraw(RenderContext::Frame& f, const CommandBuffer::DrawInstances& d) {
     }
 }
 
-void GetTemp(RenderContext::Frame& f, const CommandBuffer::GetTemp& g) {
+void GetTemp(RenderContext::Frame& f, const PassCommands::GetTemp& g) {
     TargetDescription d = g.description;
     d.width = std::max(1, d.width);
     d.height = std::max(1, d.height);
@@ -232,7 +232,7 @@ void GetTemp(RenderContext::Frame& f, const CommandBuffer::GetTemp& g) {
     try {
         f.temps[g.id] = Ref<RenderTexture>(RenderTexture::GetTemporary(d.width, d.height, d.depthBits, d.format));
     } catch (const std::exception& e) {
-        Log::Error(std::string("CommandBuffer.GetTemporaryTarget: ") + e.what());
+        Log::Error(std::string("PassCommands.GetTemporaryTarget: ") + e.what());
     }
 }
 
@@ -399,36 +399,36 @@ RenderContext& RenderContext::Current() {
     return current;
 }
 
-void RenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) {
+void RenderContext::ExecutePassCommands(const PassCommands& buffer) {
     Frame* f = frame_ ? frame_ : &P().idle;
-    for (const CommandBuffer::Command& command : buffer.commands()) {
+    for (const PassCommands::Command& command : buffer.commands()) {
         std::visit(
             [&](const auto& c) {
                 using C = std::decay_t<decltype(c)>;
-                if constexpr (std::is_same_v<C, CommandBuffer::SetFloat>) {
+                if constexpr (std::is_same_v<C, PassCommands::SetFloat>) {
                     ShaderGlobals::SetFloat(c.id, c.value);
-                } else if constexpr (std::is_same_v<C, CommandBuffer::SetVector>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::SetVector>) {
                     ShaderGlobals::SetVector(c.id, c.value);
-                } else if constexpr (std::is_same_v<C, CommandBuffer::SetTexture>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::SetTexture>) {
                     ShaderGlobals::SetTexture(c.id, TextureOf(*f, c.target));
-                } else if constexpr (std::is_same_v<C, CommandBuffer::GetTemp>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::GetTemp>) {
                     GetTemp(*f, c);
-                } else if constexpr (std::is_same_v<C, CommandBuffer::ReleaseTemp>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::ReleaseTemp>) {
                     if (auto it = f->temps.find(c.id); it != f->temps.end()) {
                         RenderTexture::ReleaseTemporary(it->second.get());
                         f->temps.erase(it);
                     }
-                } else if constexpr (std::is_same_v<C, CommandBuffer::SetTarget>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::SetTarget>) {
                     f->target = c.target;
-                } else if constexpr (std::is_same_v<C, CommandBuffer::ClearTarget>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::ClearTarget>) {
                     Surface s = Resolve(*f, f->target);
                     if (!s.valid()) return;
                     Rasteriser r(PixelTarget{s.width, s.height, s.rgba, s.depth});
                     r.SetViewport(s.region);
                     r.Clear(c.colour, c.background, c.depth);
-                } else if constexpr (std::is_same_v<C, CommandBuffer::BlitTo>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::BlitTo>) {
                     DoBlit(*f, c);
-                } else if constexpr (std::is_same_v<C, CommandBuffer::DrawInstances>) {
+                } else if constexpr (std::is_same_v<C, PassCommands::DrawInstances>) {
                     DoDraw(*f, c);
                 }
             },

@@ -1,7 +1,7 @@
 #pragma once
 // The scriptable render pipeline stand-in: the pipeline asset (quality settings and renderers),
 // each renderer's list of renderer features, the passes features enqueue per camera at integer
-// injection points, the render context that executes command buffers, and the notices around
+// injection points, the render context that executes pass command lists, and the notices around
 // each camera's rendering.
 //
 // Usage:
@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 
 namespace engine {
 
@@ -75,7 +75,7 @@ class RenderContext {
 public:
     // Runs the buffer's commands now against the camera being drawn (draws and camera-target blits
     // do nothing outside a camera's drawing; globals and temporaries still work).
-    void ExecuteCommandBuffer(const CommandBuffer& buffer);
+    void ExecutePassCommands(const PassCommands& buffer);
     // The camera being drawn, or null.
     Camera* camera() const noexcept;
     // The named temporary as held now, or null.

@@ -178,11 +178,13 @@ bool Renderer::SeenBy(const Camera& camera) const {
 
 void Renderer::UpdateVisibility() {
     struct View {
-        int layers;
+        const Camera* camera;
         FrustumPlanes planes;
     };
-    std::vector<View> views;
-    for (Camera* c : Camera::DrawingOrder()) views.push_back({c->visibleLayers(), FrustumFromMatrix(c->worldToClip())});
+    // Kept between frames (main thread only, not used once the notices start).
+    static std::vector<View> views;
+    views.clear();
+    for (Camera* c : Camera::DrawingOrder()) views.push_back({c, FrustumFromMatrix(c->worldToClip())});
     // Answers first, notices after: a receiver may create or destroy renderers.
     std::vector<std::pair<Ref<Renderer>, bool>> changed;
     for (Renderer* r : Registry()) {
@@ -192,8 +194,7 @@ void Renderer::UpdateVisibility() {
             int layer = r->sceneObject()->layer();
             Bounds box = r->worldBounds();
             for (const View& v : views) {
-                bool layer_seen = layer >= 0 && layer < 32 && ((static_cast<unsigned>(v.layers) >> layer) & 1u);
-                if (layer_seen && FrustumTouchesBox(v.planes, box)) {
+                if (v.camera->Sees(layer) && FrustumTouchesBox(v.planes, box)) {
                     seen = true;
                     break;
                 }

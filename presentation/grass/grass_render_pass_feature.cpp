@@ -6,7 +6,7 @@
 #include "engine/assets/asset_store.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 #include "engine/render/instanced_shaders.h"
 #include "engine/render/property_ids.h"
 #include "presentation/grass/grass_util.h"
@@ -32,7 +32,7 @@ void GrassRenderPassFeature::GrassRenderPass::Execute(engine::RenderContext& con
     std::vector<GrassUtil::Batches>* batches = GrassUtil::GetCameraAABBChunkMatrix(camera);
     if (!batches) return;
 
-    engine::CommandBuffer* cmd = engine::CommandBufferPool::Get(GrassCmdName);
+    engine::PassCommands* cmd = engine::PassCommandsPool::Get(GrassCmdName);
     engine::Vector3 player = GrassUtil::calculateCenterPos;
     if (player.lengthSquared() < 1e-10f && camera->transform()) player = camera->transform()->position();
     static const int playerPositionId = engine::PropertyIds::Of(engine::kPlayerPositionProperty);
@@ -53,8 +53,8 @@ void GrassRenderPassFeature::GrassRenderPass::Execute(engine::RenderContext& con
             if (!list[static_cast<std::size_t>(b)].empty())
                 cmd->DrawMeshInstanced(mesh, 0, material, 0, list[static_cast<std::size_t>(b)]);
     }
-    context.ExecuteCommandBuffer(*cmd);
-    engine::CommandBufferPool::Release(cmd);
+    context.ExecutePassCommands(*cmd);
+    engine::PassCommandsPool::Release(cmd);
 }
 
 }  // namespace vorne

@@ -5,7 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skybox.h"
 
@@ -208,14 +208,14 @@ void MirrorReflection::CopyDepth(engine::RenderContext& context, engine::Camera&
     engine::RenderTexture* depth = camera.depthTexture();
     if (!target) return;
     // The copy material's first pass fills the whole target: a blit is that screen-filling quad.
-    engine::CommandBuffer cmd("MirrorCopyDepth");
+    engine::PassCommands cmd("MirrorCopyDepth");
     cmd.SetRenderTarget(engine::RenderTargetId::Of(target));
     if (depth)
         cmd.Blit(engine::RenderTargetId::Of(depth), engine::RenderTargetId::Of(target), m_matCopyDepth.get(), 0);
     else
         cmd.ClearRenderTarget(false, true, engine::Color(1, 1, 1, 1));
     cmd.SetRenderTarget(engine::RenderTargetId::CameraTarget());
-    context.ExecuteCommandBuffer(cmd);
+    context.ExecutePassCommands(cmd);
     surface.SetTexture(kReflectionDepthTex, target);
     surface.EnableKeyword(kFadeDepthKeyword);
 }

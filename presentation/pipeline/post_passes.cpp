@@ -8,7 +8,7 @@
 #include "engine/object/transform.h"
 #include "engine/physics/layers.h"
 #include "engine/render/camera.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 #include "engine/render/pass_effects.h"
 #include "engine/render/property_ids.h"
 #include "engine/render/shader.h"
@@ -22,8 +22,8 @@ namespace vorne {
 
 namespace {
 
-using engine::CommandBuffer;
-using engine::CommandBufferPool;
+using engine::PassCommands;
+using engine::PassCommandsPool;
 using engine::Material;
 using engine::PropertyIds;
 using engine::RenderTargetId;
@@ -40,19 +40,19 @@ Material* MaterialOf(std::string_view shaderName) {
 // Camera target -> temporary -> camera target through the material.
 void CopyThrough(engine::RenderContext& context, std::string_view cmdName, int temp,
                  const engine::TargetDescription& description, Material* material, int pass) {
-    CommandBuffer* cmd = CommandBufferPool::Get(cmdName);
+    PassCommands* cmd = PassCommandsPool::Get(cmdName);
     cmd->GetTemporaryTarget(temp, description);
     cmd->Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named(temp));
     cmd->Blit(RenderTargetId::Named(temp), RenderTargetId::CameraTarget(), material, pass);
-    context.ExecuteCommandBuffer(*cmd);
-    CommandBufferPool::Release(cmd);
+    context.ExecutePassCommands(*cmd);
+    PassCommandsPool::Release(cmd);
 }
 
 void ReleaseTemp(int temp) {
-    CommandBuffer* cmd = CommandBufferPool::Get();
+    PassCommands* cmd = PassCommandsPool::Get();
     cmd->ReleaseTemporaryTarget(temp);
-    engine::RenderContext::Current().ExecuteCommandBuffer(*cmd);
-    CommandBufferPool::Release(cmd);
+    engine::RenderContext::Current().ExecutePassCommands(*cmd);
+    PassCommandsPool::Release(cmd);
 }
 
 bool IsMainCamera(const engine::CameraFrame& frame) {
@@ -238,13 +238,13 @@ void GlassBlurRenderPass::Execute(engine::RenderContext& context, const engine::
     engine::TargetDescription d = frame.targetDescription();
     d.depthBits = 0;
     d.filter = engine::TextureSampling::Bilinear;
-    CommandBuffer* cmd = CommandBufferPool::Get(cmdName);
+    PassCommands* cmd = PassCommandsPool::Get(cmdName);
     cmd->GetTemporaryTarget(temp, d);
     cmd->Blit(source, RenderTargetId::Named(temp), m, -1);
     cmd->Blit(RenderTargetId::Named(temp), source);
     GlassCtrl::takeShot = false;
-    context.ExecuteCommandBuffer(*cmd);
-    CommandBufferPool::Release(cmd);
+    context.ExecutePassCommands(*cmd);
+    PassCommandsPool::Release(cmd);
 }
 
 // Released whatever the destination: a target kept when it was not the camera's would pile up.

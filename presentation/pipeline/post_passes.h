@@ -2,7 +2,7 @@
 // The four screen effects of the render pipeline, each a renderer feature with one pass that
 // copies the camera's colour target into a temporary target and back through an effect material:
 //
-//   feature                       point             cameras                    command buffer
+//   feature                       point             cameras                    pass command list
 //   DistrotRenderPassFeature      550               every camera               "Distrot Effect"
 //   ScanRenderPassFeature         m_QueueMode (300) tagged "MainCamera"        "ScanEffect"
 //   ZoomBlurRenderPassFeature     550               tagged "MainCamera"        "ZoomBlur Effect"

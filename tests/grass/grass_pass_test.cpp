@@ -67,7 +67,7 @@ TEST_F(GrassPass, DrawsEveryBrushForTheMainCamera) {
     EXPECT_EQ(red->GetVector(engine::kPlayerPositionProperty), Vector4(5, 0.5f, -1, 0));
     EXPECT_EQ(vorne::GrassRenderPassFeature::GrassRenderPass::GrassCmdName, "GrassCmd");
     // The buffers go back to the pool.
-    EXPECT_EQ(engine::CommandBufferPool::freeCount(), engine::CommandBufferPool::madeCount());
+    EXPECT_EQ(engine::PassCommandsPool::freeCount(), engine::PassCommandsPool::madeCount());
 }
 
 TEST_F(GrassPass, ABrushWithoutMaterialLeavesTheOthersDrawn) {

@@ -58,7 +58,7 @@ TEST_F(GrassSurface, GrassUtilTuningsReadsAndOperations) {
         {"the view volume", "#planes == 6"},
         {"per-chunk lists", "#full == 1 and #full[1] == 100 and #full[1][1] == 1 and #full[1][2] == 1"},
         {"a feature the scripts can add", "feature.m_QueueMode == 250 and feature.name == 'GrassRenderPassFeature'"},
-        {"the command buffer's name", "Native.GrassRenderPassFeature.GrassRenderPass.GrassCmdName == 'GrassCmd'"},
+        {"the pass command list's name", "Native.GrassRenderPassFeature.GrassRenderPass.GrassCmdName == 'GrassCmd'"},
         {"the chunks with grass", "#boxes == 2 and boxes[2].center.x == 15"},
         {"meshes and materials", "#meshes == 1 and #materials == 1 and sizes[1] == 1022"},
         {"cleared", "cleared == 0"},

@@ -253,15 +253,15 @@ protected:
     }
     engine::Material* Of(std::string_view shader) { return engine::Material::Create(engine::Shader::Find(shader)); }
     void Blit(engine::Material* m, engine::Camera* camera = nullptr) {
-        engine::CommandBuffer cmd("effect");
+        engine::PassCommands cmd("effect");
         cmd.Blit(engine::RenderTargetId::Of(src), engine::RenderTargetId::Of(dst), m);
         if (!camera) {
-            engine::RenderContext::Current().ExecuteCommandBuffer(cmd);
+            engine::RenderContext::Current().ExecutePassCommands(cmd);
             return;
         }
         // The scan needs the camera being drawn: run it as that camera's pass.
         auto* f = FnFeature::Make("scan probe", 300, [&](engine::RenderContext& ctx, const engine::CameraFrame&) {
-            ctx.ExecuteCommandBuffer(cmd);
+            ctx.ExecutePassCommands(cmd);
         });
         engine::PipelineAsset::current()->renderer()->AddFeature(f);
         engine::FrameDraw::DrawCamera(*camera);

@@ -1,5 +1,5 @@
 // The render pipeline stand-in: features and their passes in injection order, quality settings,
-// the notices around a camera's rendering (with re-entrancy), command buffers from the pool,
+// the notices around a camera's rendering (with re-entrancy), pass command lists from the pool,
 // named temporaries, instanced draws and blits, and objects destroyed in the middle of a frame.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 #include "engine/render/frame_draw.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -23,8 +23,8 @@ namespace pipeline_test {
 namespace {
 
 using engine::Color;
-using engine::CommandBuffer;
-using engine::CommandBufferPool;
+using engine::PassCommands;
+using engine::PassCommandsPool;
 using engine::PipelineAsset;
 using engine::RenderPipeline;
 using engine::RenderTargetId;
@@ -233,53 +233,53 @@ TEST(PipelineNotices, AnotherCameraRendersFromInsideANotice) {
     EXPECT_EQ(reflection.target->PixelAt(1, 1), Rgba8(255, 0, 255, 255));
 }
 
-TEST(CommandBuffers, ThePoolHandsBackReleasedBuffersCleared) {
-    CommandBuffer* a = CommandBufferPool::Get("a");
+TEST(PassCommandLists, ThePoolHandsBackReleasedBuffersCleared) {
+    PassCommands* a = PassCommandsPool::Get("a");
     a->SetGlobalFloat("_X", 1);
-    CommandBufferPool::Release(a);
-    CommandBufferPool::Release(a);  // twice: ignored
-    CommandBuffer* b = CommandBufferPool::Get("b");
+    PassCommandsPool::Release(a);
+    PassCommandsPool::Release(a);  // twice: ignored
+    PassCommands* b = PassCommandsPool::Get("b");
     EXPECT_EQ(a, b);
     EXPECT_EQ(b->name(), "b");
     EXPECT_EQ(b->commandCount(), 0u);
-    CommandBuffer* c = CommandBufferPool::Get("c");
+    PassCommands* c = PassCommandsPool::Get("c");
     EXPECT_NE(c, b);
-    CommandBuffer outside("outside");
-    CommandBufferPool::Release(&outside);  // not from the pool: ignored
-    CommandBufferPool::Release(b);
-    CommandBufferPool::Release(c);
-    EXPECT_EQ(CommandBufferPool::Get("d"), c);
+    PassCommands outside("outside");
+    PassCommandsPool::Release(&outside);  // not from the pool: ignored
+    PassCommandsPool::Release(b);
+    PassCommandsPool::Release(c);
+    EXPECT_EQ(PassCommandsPool::Get("d"), c);
 }
 
-TEST(CommandBuffers, GlobalsAreSetWhenExecuted) {
-    CommandBuffer cmd("globals");
+TEST(PassCommandLists, GlobalsAreSetWhenExecuted) {
+    PassCommands cmd("globals");
     cmd.SetGlobalFloat("_Fade", 0.25f);
     cmd.SetGlobalVector("_Where", {1, 2, 3, 4});
     auto* rt = engine::AssetStore::Create<engine::RenderTexture>(2, 2, 0);
     cmd.SetGlobalTexture("_Shot", RenderTargetId::Of(rt));
     EXPECT_EQ(engine::ShaderGlobals::GetFloat("_Fade"), 0.0f) << "recorded, not run";
-    engine::RenderContext::Current().ExecuteCommandBuffer(cmd);
+    engine::RenderContext::Current().ExecutePassCommands(cmd);
     EXPECT_EQ(engine::ShaderGlobals::GetFloat("_Fade"), 0.25f);
     EXPECT_EQ(engine::ShaderGlobals::GetVector("_Where"), engine::Vector4(1, 2, 3, 4));
     EXPECT_EQ(engine::ShaderGlobals::GetTexture("_Shot"), rt);
 }
 
-TEST(CommandBuffers, NamedTemporariesAreSharedBySizeAndReleasedWhenTheCameraEnds) {
+TEST(PassCommandLists, NamedTemporariesAreSharedBySizeAndReleasedWhenTheCameraEnds) {
     TextureCamera c = MakeCamera("cam", 8, 8, {0, 0, 0, 1});
     int id = engine::PropertyIds::Of("_Tmp");
     engine::RenderTexture *first = nullptr, *same = nullptr, *resized = nullptr;
     Renderer().AddFeature(FnFeature::Make("f", 300, [&](engine::RenderContext& ctx, const engine::CameraFrame&) {
-        CommandBuffer* cmd = CommandBufferPool::Get("tmp");
+        PassCommands* cmd = PassCommandsPool::Get("tmp");
         cmd->GetTemporaryTarget(id, 8, 8);
-        ctx.ExecuteCommandBuffer(*cmd);
+        ctx.ExecutePassCommands(*cmd);
         first = ctx.TemporaryTarget(id);
-        ctx.ExecuteCommandBuffer(*cmd);
+        ctx.ExecutePassCommands(*cmd);
         same = ctx.TemporaryTarget(id);
         cmd->Clear();
         cmd->GetTemporaryTarget(id, 4, 8);
-        ctx.ExecuteCommandBuffer(*cmd);
+        ctx.ExecutePassCommands(*cmd);
         resized = ctx.TemporaryTarget(id);
-        CommandBufferPool::Release(cmd);
+        PassCommandsPool::Release(cmd);
     }));
     engine::FrameDraw::DrawCamera(*c.camera);
     ASSERT_NE(first, nullptr);
@@ -292,13 +292,13 @@ TEST(CommandBuffers, NamedTemporariesAreSharedBySizeAndReleasedWhenTheCameraEnds
     EXPECT_EQ(engine::RenderTexture::GetTemporary(8, 8), first);
 }
 
-TEST(CommandBuffers, InstancedDrawsTakeAtMost1023MatricesAndSkipZeroAndNonFiniteOnes) {
+TEST(PassCommandLists, InstancedDrawsTakeAtMost1023MatricesAndSkipZeroAndNonFiniteOnes) {
     LogLines log;
     auto* mesh = engine::Mesh::CreateQuad(1, 1);
     auto* mat = engine::Material::Create();
     mat->set_color({0, 1, 0, 1});
     std::vector<engine::Matrix4x4> many(1024, engine::Matrix4x4::identity());
-    CommandBuffer cmd("inst");
+    PassCommands cmd("inst");
     EXPECT_FALSE(cmd.DrawMeshInstanced(mesh, 0, mat, 0, many));
     EXPECT_EQ(cmd.commandCount(), 0u);
     EXPECT_EQ(log.Count("at most 1023"), 1);
@@ -315,10 +315,10 @@ TEST(CommandBuffers, InstancedDrawsTakeAtMost1023MatricesAndSkipZeroAndNonFinite
     bad.m00 = nan;
     std::vector<engine::Matrix4x4> batch{left, engine::Matrix4x4(), bad, right};
     Renderer().AddFeature(FnFeature::Make("grass", 250, [&](engine::RenderContext& ctx, const engine::CameraFrame&) {
-        CommandBuffer* b = CommandBufferPool::Get("grass");
+        PassCommands* b = PassCommandsPool::Get("grass");
         b->DrawMeshInstanced(mesh, 0, mat, 0, batch);
-        ctx.ExecuteCommandBuffer(*b);
-        CommandBufferPool::Release(b);
+        ctx.ExecutePassCommands(*b);
+        PassCommandsPool::Release(b);
     }));
     engine::FrameDraw::DrawCamera(*c.camera);
     // 20 pixels span 10 units: the quads sit at columns 3..6 and 13..16.
@@ -327,7 +327,7 @@ TEST(CommandBuffers, InstancedDrawsTakeAtMost1023MatricesAndSkipZeroAndNonFinite
     EXPECT_EQ(c.target->PixelAt(10, 10), Rgba8(0, 0, 0, 255)) << "the zero and NaN matrices draw nothing";
 }
 
-TEST(CommandBuffers, BlitsCopyResampleAndRunTheShadersEffect) {
+TEST(PassCommandLists, BlitsCopyResampleAndRunTheShadersEffect) {
     engine::Shader* invert = engine::Shader::Register({"Test/Invert", {}, 2000, {}});
     engine::PassEffects::Register("Test/Invert", [](const engine::EffectCall& call) {
         call.ForEachPixel([&](float u, float v) {
@@ -339,10 +339,10 @@ TEST(CommandBuffers, BlitsCopyResampleAndRunTheShadersEffect) {
     auto* half = engine::AssetStore::Create<engine::RenderTexture>(2, 2, 0);
     auto* dst = engine::AssetStore::Create<engine::RenderTexture>(4, 4, 0);
     src->Fill({255, 0, 0, 255});
-    CommandBuffer cmd("blit");
+    PassCommands cmd("blit");
     cmd.Blit(RenderTargetId::Of(src), RenderTargetId::Of(half));
     cmd.Blit(RenderTargetId::Of(half), RenderTargetId::Of(dst), engine::Material::Create(invert));
-    engine::RenderContext::Current().ExecuteCommandBuffer(cmd);
+    engine::RenderContext::Current().ExecutePassCommands(cmd);
     EXPECT_EQ(half->PixelAt(1, 1), Rgba8(255, 0, 0, 255));
     EXPECT_EQ(dst->PixelAt(3, 0), Rgba8(0, 255, 255, 255));
 
@@ -351,11 +351,11 @@ TEST(CommandBuffers, BlitsCopyResampleAndRunTheShadersEffect) {
     auto* gone = engine::Material::Create(invert);
     cmd.Blit(RenderTargetId::Of(src), RenderTargetId::Of(dst), gone);
     engine::Object::DestroyNow(gone);
-    engine::RenderContext::Current().ExecuteCommandBuffer(cmd);
+    engine::RenderContext::Current().ExecutePassCommands(cmd);
     EXPECT_EQ(dst->PixelAt(0, 0), Rgba8(0, 255, 255, 255));
     cmd.Clear();
     cmd.Blit(RenderTargetId::Of(src), RenderTargetId::Of(dst), engine::Material::Create());
-    engine::RenderContext::Current().ExecuteCommandBuffer(cmd);
+    engine::RenderContext::Current().ExecutePassCommands(cmd);
     EXPECT_EQ(dst->PixelAt(0, 0), Rgba8(255, 0, 0, 255));
     engine::PassEffects::Unregister("Test/Invert");
 }

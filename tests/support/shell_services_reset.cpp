@@ -1,4 +1,5 @@
 // The shell's part of CleanSlate: its managers, settings, pools, clocks and the boot's state.
+#include "boot/camera_util.h"
 #include "boot/lua_helper.h"
 #include "boot/main.h"
 #include "content/bundles/asset_async_loader.h"
@@ -18,6 +19,12 @@
 #include "core/settings/url_setting.h"
 #include "core/store/user_data.h"
 #include "navigation/queries/vorne_func_helper.h"
+#include "presentation/follow/follow_manager.h"
+#include "presentation/follow/line_renderer_manager.h"
+#include "presentation/follow/scene_ui_manager.h"
+#include "presentation/follow/transform_follow_manager.h"
+#include "presentation/pipeline/facade.h"
+#include "presentation/warning/warning_manager.h"
 #include "tests/support/clean_slate.h"
 
 namespace vorne_test {
@@ -55,6 +62,14 @@ void ResetShellServices() {
     vorne::VorneFuncHelper::Reset();
     vorne::LuaHelper::ClearSpriteNumStrCache();
     vorne::LuaHelper::SetMaxSpriteNumStrCacheCount(100);
+
+    vorne::RenderFeatureManager::Reset();
+    vorne::CameraUtil::Reset();
+    vorne::WarningManager::ResetForTests();
+    vorne::FollowManager::ResetForTests();
+    vorne::TransformFollowManager::ResetForTests();
+    vorne::LineRendererManager::ResetForTests();
+    vorne::SceneUIManager::ResetForTests();
 }
 
 const bool registered = CleanSlate::AddLayer(&ResetShellServices);

@@ -1,15 +1,15 @@
 #pragma once
 // Command buffers: lists of drawing work recorded by pipeline passes and run when a render
-// context executes them (RenderContext::ExecuteCommandBuffer, pipeline.h).
+// context executes them (RenderContext::ExecutePassCommands, pipeline.h).
 //
 // Usage inside a pass:
-//   CommandBuffer* cmd = CommandBufferPool::Get("My Effect");
+//   PassCommands* cmd = PassCommandsPool::Get("My Effect");
 //   int tmp = PropertyIds::Of("_MyTemp");
 //   cmd->GetTemporaryTarget(tmp, frame.TargetDescription());
 //   cmd->Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named(tmp));
 //   cmd->Blit(RenderTargetId::Named(tmp), RenderTargetId::CameraTarget(), material);
-//   context.ExecuteCommandBuffer(*cmd);
-//   CommandBufferPool::Release(cmd);
+//   context.ExecutePassCommands(*cmd);
+//   PassCommandsPool::Release(cmd);
 //
 // Targets are named by RenderTargetId: the drawing camera's own target (the camera's pixel
 // rectangle of the screen or of its render texture), a render texture, or a named temporary.
@@ -75,11 +75,11 @@ struct TargetDescription {
     TextureSampling filter = TextureSampling::Point;
 };
 
-class CommandBuffer {
+class PassCommands {
 public:
     static constexpr int kMaxInstances = 1023;
 
-    explicit CommandBuffer(std::string name = {});
+    explicit PassCommands(std::string name = {});
 
     const std::string& name() const noexcept { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
@@ -164,12 +164,12 @@ private:
     std::vector<Command> commands_;
 };
 
-// Reused command buffers. Get hands out a released buffer (cleared, renamed) before making one.
-class CommandBufferPool {
+// Reused pass command lists. Get hands out a released buffer (cleared, renamed) before making one.
+class PassCommandsPool {
 public:
-    static CommandBuffer* Get(std::string_view name = {});
+    static PassCommands* Get(std::string_view name = {});
     // Back to the pool, cleared. Null and buffers not from the pool (or already back) are ignored.
-    static void Release(CommandBuffer* buffer);
+    static void Release(PassCommands* buffer);
     // Buffers made by the pool so far, and those waiting in it.
     static std::size_t madeCount();
     static std::size_t freeCount();

@@ -1,4 +1,4 @@
-#include "engine/render/command_buffer.h"
+#include "engine/render/pass_commands.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,56 +22,56 @@ RenderTargetId RenderTargetId::Named(int propertyId) {
 
 RenderTargetId RenderTargetId::Named(std::string_view name) { return Named(PropertyIds::Of(name)); }
 
-CommandBuffer::CommandBuffer(std::string name) : name_(std::move(name)) {}
+PassCommands::PassCommands(std::string name) : name_(std::move(name)) {}
 
-void CommandBuffer::SetGlobalFloat(int id, float value) { commands_.emplace_back(SetFloat{id, value}); }
-void CommandBuffer::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyIds::Of(name), value); }
-void CommandBuffer::SetGlobalVector(int id, Vector4 value) { commands_.emplace_back(SetVector{id, value}); }
-void CommandBuffer::SetGlobalVector(std::string_view name, Vector4 value) {
+void PassCommands::SetGlobalFloat(int id, float value) { commands_.emplace_back(SetFloat{id, value}); }
+void PassCommands::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(PropertyIds::Of(name), value); }
+void PassCommands::SetGlobalVector(int id, Vector4 value) { commands_.emplace_back(SetVector{id, value}); }
+void PassCommands::SetGlobalVector(std::string_view name, Vector4 value) {
     SetGlobalVector(PropertyIds::Of(name), value);
 }
-void CommandBuffer::SetGlobalTexture(int id, const RenderTargetId& target) {
+void PassCommands::SetGlobalTexture(int id, const RenderTargetId& target) {
     commands_.emplace_back(SetTexture{id, target});
 }
-void CommandBuffer::SetGlobalTexture(std::string_view name, const RenderTargetId& target) {
+void PassCommands::SetGlobalTexture(std::string_view name, const RenderTargetId& target) {
     SetGlobalTexture(PropertyIds::Of(name), target);
 }
 
-void CommandBuffer::GetTemporaryTarget(int nameId, const TargetDescription& description) {
+void PassCommands::GetTemporaryTarget(int nameId, const TargetDescription& description) {
     commands_.emplace_back(GetTemp{nameId, description});
 }
 
-void CommandBuffer::GetTemporaryTarget(int nameId, int width, int height, int depthBits, TextureSampling filter,
+void PassCommands::GetTemporaryTarget(int nameId, int width, int height, int depthBits, TextureSampling filter,
                                        RenderTargetFormat format) {
     GetTemporaryTarget(nameId, TargetDescription{width, height, depthBits, format, filter});
 }
 
-void CommandBuffer::ReleaseTemporaryTarget(int nameId) { commands_.emplace_back(ReleaseTemp{nameId}); }
+void PassCommands::ReleaseTemporaryTarget(int nameId) { commands_.emplace_back(ReleaseTemp{nameId}); }
 
-void CommandBuffer::SetRenderTarget(const RenderTargetId& target) { commands_.emplace_back(SetTarget{target}); }
+void PassCommands::SetRenderTarget(const RenderTargetId& target) { commands_.emplace_back(SetTarget{target}); }
 
-void CommandBuffer::ClearRenderTarget(bool depth, bool colour, Color background) {
+void PassCommands::ClearRenderTarget(bool depth, bool colour, Color background) {
     commands_.emplace_back(ClearTarget{depth, colour, background});
 }
 
-void CommandBuffer::Blit(const RenderTargetId& source, const RenderTargetId& destination, Material* material,
+void PassCommands::Blit(const RenderTargetId& source, const RenderTargetId& destination, Material* material,
                          int pass) {
     commands_.emplace_back(BlitTo{source, destination, Ref<Material>(material), material != nullptr, pass});
 }
 
-void CommandBuffer::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int subMesh, int pass) {
+void PassCommands::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int subMesh, int pass) {
     DrawMeshInstanced(mesh, subMesh, material, pass, std::span<const Matrix4x4>(&matrix, 1));
 }
 
-bool CommandBuffer::DrawMeshInstanced(Mesh* mesh, int subMesh, Material* material, int pass,
+bool PassCommands::DrawMeshInstanced(Mesh* mesh, int subMesh, Material* material, int pass,
                                       std::span<const Matrix4x4> matrices) {
     if (matrices.size() > static_cast<std::size_t>(kMaxInstances)) {
-        Log::Error("CommandBuffer.DrawMeshInstanced: " + std::to_string(matrices.size()) +
+        Log::Error("PassCommands.DrawMeshInstanced: " + std::to_string(matrices.size()) +
                    " instances asked, at most 1023 are drawn in one call");
         return false;
     }
     if (!mesh || mesh->IsDestroyed() || !material || material->IsDestroyed()) {
-        Log::Error("CommandBuffer.DrawMeshInstanced: no mesh or no material");
+        Log::Error("PassCommands.DrawMeshInstanced: no mesh or no material");
         return false;
     }
     commands_.emplace_back(DrawInstances{Ref<Mesh>(mesh), subMesh, Ref<Material>(material), pass,
@@ -79,13 +79,13 @@ bool CommandBuffer::DrawMeshInstanced(Mesh* mesh, int subMesh, Material* materia
     return true;
 }
 
-void CommandBuffer::Clear() { commands_.clear(); }
+void PassCommands::Clear() { commands_.clear(); }
 
 namespace {
 
 struct Pool {
-    std::vector<std::unique_ptr<CommandBuffer>> all;
-    std::vector<CommandBuffer*> free;
+    std::vector<std::unique_ptr<PassCommands>> all;
+    std::vector<PassCommands*> free;
 };
 
 Pool& ThePool() {
@@ -95,20 +95,20 @@ Pool& ThePool() {
 
 }  // namespace
 
-CommandBuffer* CommandBufferPool::Get(std::string_view name) {
+PassCommands* PassCommandsPool::Get(std::string_view name) {
     Pool& p = ThePool();
     if (!p.free.empty()) {
-        CommandBuffer* b = p.free.back();
+        PassCommands* b = p.free.back();
         p.free.pop_back();
         b->Clear();
         b->set_name(std::string(name));
         return b;
     }
-    p.all.push_back(std::make_unique<CommandBuffer>(std::string(name)));
+    p.all.push_back(std::make_unique<PassCommands>(std::string(name)));
     return p.all.back().get();
 }
 
-void CommandBufferPool::Release(CommandBuffer* buffer) {
+void PassCommandsPool::Release(PassCommands* buffer) {
     if (!buffer) return;
     Pool& p = ThePool();
     bool ours = std::any_of(p.all.begin(), p.all.end(), [buffer](const auto& b) { return b.get() == buffer; });
@@ -117,7 +117,7 @@ void CommandBufferPool::Release(CommandBuffer* buffer) {
     p.free.push_back(buffer);
 }
 
-std::size_t CommandBufferPool::madeCount() { return ThePool().all.size(); }
-std::size_t CommandBufferPool::freeCount() { return ThePool().free.size(); }
+std::size_t PassCommandsPool::madeCount() { return ThePool().all.size(); }
+std::size_t PassCommandsPool::freeCount() { return ThePool().free.size(); }
 
 }  // namespace engine
